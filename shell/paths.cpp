@@ -1,0 +1,26 @@
+#include "shell/paths.h"
+
+#include <filesystem>
+#include <system_error>
+
+std::string ToNativePath(std::string_view storedPath) {
+    std::string path(storedPath);
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+    return path;
+}
+
+std::string JoinPath(std::string_view directory, std::string_view name) {
+    std::string path(directory);
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += name;
+    return path;
+}
+
+std::string SettingsPath() {
+    std::error_code error;
+    const std::filesystem::path cwd = std::filesystem::current_path(error);
+    if (error) return "settings.ini";
+    return JoinPath(cwd.string(), "settings.ini");
+}

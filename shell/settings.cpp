@@ -1,0 +1,154 @@
+#include "shell/settings.h"
+
+#include "shell/profile_file.h"
+
+namespace {
+
+// Every key the game reads, with the game's default text, in one table.
+namespace key {
+constexpr TSettingKey width{"Video", "width", "640"};
+constexpr TSettingKey height{"Video", "height", "480"};
+constexpr TSettingKey bpp{"Video", "bpp", "32"};
+constexpr TSettingKey fullscreen{"Video", "fullscreen", "0"};
+constexpr TSettingKey anisoFilter{"Video", "aniso_filter", "0.0"};
+constexpr TSettingKey texcomp{"Video", "texcomp", "1"};
+constexpr TSettingKey vbo{"Video", "vbo", "0"};
+constexpr TSettingKey sMipmap{"Video", "s_mipmap", "1"};
+constexpr TSettingKey showFps{"Video", "show_fps", "0"};
+constexpr TSettingKey fpsLimit{"Video", "fps_limit", "0"};
+
+constexpr TSettingKey effects{"Sound", "effects", "1"};
+constexpr TSettingKey music{"Sound", "music", "1"};
+constexpr TSettingKey musicVolume{"Sound", "music_vol", "1"};
+constexpr TSettingKey effectVolume{"Sound", "effect_vol", "1"};
+constexpr TSettingKey random{"Sound", "random", "1"};
+
+constexpr TSettingKey ropePush{"Physics", "rope_push", "10.25"};
+constexpr TSettingKey ropeIn{"Physics", "rope_in", "10.25"};
+constexpr TSettingKey ropeOut{"Physics", "rope_out", "10.25"};
+constexpr TSettingKey gravity{"Physics", "gravity", "-0.689"};
+constexpr TSettingKey minLength{"Physics", "min_length", "15.0"};
+constexpr TSettingKey maxLength{"Physics", "max_length", "350.0"};
+constexpr TSettingKey shootPower{"Physics", "shoot_power", "10.0"};
+constexpr TSettingKey hookMass{"Physics", "hook_mass", "1.0"};
+constexpr TSettingKey ballMass{"Physics", "ball_mass", "2.0"};
+constexpr TSettingKey bhMaxForce{"Physics", "bh_max_force", "-2.0"};
+constexpr TSettingKey bhRadius{"Physics", "bh_radius", "100.0"};
+constexpr TSettingKey magnetMaxForce{"Physics", "magnet_max_force", "-2.0"};
+constexpr TSettingKey magnetRadius{"Physics", "magnet_radius", "100.0"};
+constexpr TSettingKey timeBetweenShoot{"Physics", "time_between_shoot", "0.01"};
+
+constexpr TSettingKey maxSpeedRadius{"Camera", "max_speed_radius", "500.0"};
+constexpr TSettingKey minSpeedRadius{"Camera", "min_speed_radius", "1.0"};
+constexpr TSettingKey maxSpeed{"Camera", "max_speed", "30.0"};
+constexpr TSettingKey cameraZ{"Camera", "z", "-700.0"};
+
+constexpr TSettingKey left{"Keys", "left", "30"};
+constexpr TSettingKey right{"Keys", "right", "32"};
+constexpr TSettingKey up{"Keys", "up", "17"};
+constexpr TSettingKey down{"Keys", "down", "31"};
+constexpr TSettingKey lock{"Keys", "lock", "57"};
+constexpr TSettingKey nextSong{"Keys", "next_song", "66"};
+constexpr TSettingKey prevSong{"Keys", "prev_song", "63"};
+constexpr TSettingKey playSong{"Keys", "play_song", "65"};
+constexpr TSettingKey stopSong{"Keys", "stop_song", "64"};
+constexpr TSettingKey startGame{"Keys", "start_game", "28"};
+constexpr TSettingKey reset{"Keys", "reset", "88"};
+}  // namespace key
+
+// Reads every key of one section from a single load of the file, as the
+// profile functions would from the same unchanged file.
+class TSectionReader {
+public:
+    explicit TSectionReader(const std::string& path) { document_.Load(path); }
+    int Int(const TSettingKey& k) const { return ParseIntLikeAtoi(Text(k)); }
+    bool Bool(const TSettingKey& k) const { return Int(k) != 0; }
+    float Float(const TSettingKey& k) const { return static_cast<float>(ParseDoubleLikeAtof(Text(k))); }
+    double Double(const TSettingKey& k) const { return ParseDoubleLikeAtof(Text(k)); }
+
+private:
+    std::string Text(const TSettingKey& k) const { return document_.Get(k.section, k.key, k.gameDefault); }
+    TProfileDocument document_;
+};
+
+}  // namespace
+
+TVideoSettings ReadVideoSettings(const std::string& settingsPath) {
+    const TSectionReader r(settingsPath);
+    TVideoSettings s;
+    s.width = r.Int(key::width);
+    s.height = r.Int(key::height);
+    s.bpp = r.Int(key::bpp);
+    s.fullscreen = r.Bool(key::fullscreen);
+    s.anisoFilter = r.Float(key::anisoFilter);
+    s.texcomp = r.Bool(key::texcomp);
+    s.vbo = r.Bool(key::vbo);
+    s.sMipmap = r.Bool(key::sMipmap);
+    return s;
+}
+
+THudSettings ReadHudSettings(const std::string& settingsPath) {
+    const TSectionReader r(settingsPath);
+    THudSettings s;
+    s.showFps = r.Bool(key::showFps);
+    s.fpsLimit = r.Bool(key::fpsLimit);
+    return s;
+}
+
+TSoundSettings ReadSoundSettings(const std::string& settingsPath) {
+    const TSectionReader r(settingsPath);
+    TSoundSettings s;
+    s.effects = r.Bool(key::effects);
+    s.music = r.Bool(key::music);
+    s.musicVolume = r.Int(key::musicVolume);
+    s.effectVolume = r.Int(key::effectVolume);
+    s.random = r.Bool(key::random);
+    return s;
+}
+
+TPhysicsSettings ReadPhysicsSettings(const std::string& settingsPath) {
+    const TSectionReader r(settingsPath);
+    TPhysicsSettings s;
+    s.ropePush = r.Float(key::ropePush);
+    s.ropeIn = r.Float(key::ropeIn);
+    s.ropeOut = r.Float(key::ropeOut);
+    s.gravity = r.Float(key::gravity);
+    s.minLength = r.Float(key::minLength);
+    s.maxLength = r.Float(key::maxLength);
+    s.shootPower = r.Float(key::shootPower);
+    s.hookMass = r.Float(key::hookMass);
+    s.ballMass = r.Float(key::ballMass);
+    s.bhMaxForce = r.Float(key::bhMaxForce);
+    s.bhRadius = r.Float(key::bhRadius);
+    s.magnetMaxForce = r.Float(key::magnetMaxForce);
+    s.magnetRadius = r.Float(key::magnetRadius);
+    s.timeBetweenShoot = r.Double(key::timeBetweenShoot);
+    return s;
+}
+
+TCameraSettings ReadCameraSettings(const std::string& settingsPath) {
+    const TSectionReader r(settingsPath);
+    TCameraSettings s;
+    s.maxSpeedRadius = r.Float(key::maxSpeedRadius);
+    s.minSpeedRadius = r.Float(key::minSpeedRadius);
+    s.maxSpeed = r.Float(key::maxSpeed);
+    s.z = r.Float(key::cameraZ);
+    return s;
+}
+
+TKeySettings ReadKeySettings(const std::string& settingsPath) {
+    const TSectionReader r(settingsPath);
+    TKeySettings s;
+    s.left = r.Int(key::left);
+    s.right = r.Int(key::right);
+    s.up = r.Int(key::up);
+    s.down = r.Int(key::down);
+    s.lock = r.Int(key::lock);
+    s.nextSong = r.Int(key::nextSong);
+    s.prevSong = r.Int(key::prevSong);
+    s.playSong = r.Int(key::playSong);
+    s.stopSong = r.Int(key::stopSong);
+    s.startGame = r.Int(key::startGame);
+    s.reset = r.Int(key::reset);
+    return s;
+}

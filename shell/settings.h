@@ -1,0 +1,87 @@
+// The game's tunables in "settings.ini", with the game's defaults. Each group
+// is read at its own moment: Video when the window service is built, Sound
+// when the sound player starts, Physics and Camera at every level load, Keys
+// and the HUD options at every new game. Nothing is validated on reading.
+#pragma once
+
+#include <string>
+
+#include "shell/paths.h"
+
+// One key of the settings file and the text the game uses when it is missing.
+struct TSettingKey {
+    const char* section;
+    const char* key;
+    const char* gameDefault;
+};
+
+struct TVideoSettings {
+    int width = 640;
+    int height = 480;
+    int bpp = 32;
+    bool fullscreen = false;
+    float anisoFilter = 0.0f;
+    bool texcomp = true;
+    bool vbo = false;
+    bool sMipmap = true;
+};
+
+// Read each time a new game starts.
+struct THudSettings {
+    bool showFps = false;
+    bool fpsLimit = false;
+};
+
+struct TSoundSettings {
+    bool effects = true;
+    bool music = true;
+    int musicVolume = 1;   // 0 to 100
+    int effectVolume = 1;  // 0 to 100
+    bool random = true;
+};
+
+struct TPhysicsSettings {
+    float ropePush = 10.25f;
+    float ropeIn = 10.25f;
+    float ropeOut = 10.25f;
+    float gravity = -0.689f;
+    float minLength = 15.0f;
+    float maxLength = 350.0f;
+    float shootPower = 10.0f;
+    float hookMass = 1.0f;
+    float ballMass = 2.0f;
+    float bhMaxForce = -2.0f;
+    float bhRadius = 100.0f;
+    float magnetMaxForce = -2.0f;
+    float magnetRadius = 100.0f;
+    double timeBetweenShoot = 0.01;
+};
+
+struct TCameraSettings {
+    float maxSpeedRadius = 500.0f;
+    float minSpeedRadius = 1.0f;
+    float maxSpeed = 30.0f;
+    float z = -700.0f;
+};
+
+// DirectInput scan codes.
+struct TKeySettings {
+    int left = 30;
+    int right = 32;
+    int up = 17;
+    int down = 31;
+    int lock = 57;
+    int nextSong = 66;
+    int prevSong = 63;
+    int playSong = 65;
+    int stopSong = 64;
+    int startGame = 28;
+    int reset = 88;
+};
+
+TVideoSettings ReadVideoSettings(const std::string& settingsPath = SettingsPath());
+THudSettings ReadHudSettings(const std::string& settingsPath = SettingsPath());
+TSoundSettings ReadSoundSettings(const std::string& settingsPath = SettingsPath());
+TPhysicsSettings ReadPhysicsSettings(const std::string& settingsPath = SettingsPath());
+TCameraSettings ReadCameraSettings(const std::string& settingsPath = SettingsPath());
+TKeySettings ReadKeySettings(const std::string& settingsPath = SettingsPath());

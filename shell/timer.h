@@ -1,0 +1,44 @@
+// Frame timer: the time between two Tick calls and a frame-rate figure that
+// is refreshed ten times a second.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/clock_source.h"
+
+class TTimer {
+public:
+    // Reads the counter frequency; without a high-resolution counter the
+    // timer falls back to the multimedia millisecond timer.
+    explicit TTimer(IClockSource& clock);
+
+    void Tick();
+
+    // Seconds measured by the latest Tick (high resolution), or the average
+    // frame time over the latest 0.1 s window (fallback); -1 before any.
+    double frameTime = -1.0;
+    double fps = 0.0;
+
+    int64_t frequency = 0;
+    int64_t current = 0;
+    int64_t previous = 0;
+    double lastRateTime = 0.0;
+    double accumulated = 0.0;
+    int32_t frames = 0;
+    bool highResolution = false;
+
+private:
+    IClockSource* clock_;
+};
+
+// Caps the frame rate at 60 by sleeping away what is left of 1/60 s.
+class TFrameRateLimiter {
+public:
+    explicit TFrameRateLimiter(IClockSource& clock);
+    void LimitFrameRate();
+    const TTimer& Timer() const { return timer_; }
+
+private:
+    IClockSource* clock_;
+    TTimer timer_;
+};

@@ -1,0 +1,32 @@
+#include "sim/game_clock.h"
+
+#include <cstdio>
+
+TGameClock::TGameClock(IClockSource& clock) : timer(clock) {}
+
+std::string TGameClock::FormatTime(double seconds) {
+    const int minutes = static_cast<int>(seconds * 0.016666666666666666);
+    char text[64];
+    std::snprintf(text, sizeof text, "%i:%2.3f", minutes, seconds - 60.0 * minutes);
+    return text;
+}
+
+void TGameClock::Advance() {
+    if (!running) return;
+    timer.Tick();
+    const double dt = timer.frameTime;
+    gameTime += dt;
+    gameTimeText = FormatTime(gameTime);
+    totalTime += dt;
+    totalTimeText = FormatTime(totalTime);
+    sinceLastShot += dt;
+    if (shotInterval > 0.0 && sinceLastShot >= shotInterval) canShoot = true;
+}
+
+void TGameClock::Reset() {
+    gameCollisions = 0;
+    running = false;
+    gameTimeText = "0:0:000";
+    sinceLastShot = 0.0;
+    canShoot = false;
+}

@@ -1,0 +1,72 @@
+#include "shell/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+
+TEST(Settings, MissingFileGivesTheGameDefaults) {
+    TTempDir dir;
+    const std::string path = dir.File("settings.ini");
+    const TVideoSettings video = ReadVideoSettings(path);
+    EXPECT_EQ(video.width, 640);
+    EXPECT_EQ(video.height, 480);
+    EXPECT_EQ(video.bpp, 32);
+    EXPECT_FALSE(video.fullscreen);
+    EXPECT_TRUE(video.texcomp);
+    EXPECT_TRUE(video.sMipmap);
+    EXPECT_FALSE(video.vbo);
+
+    const TSoundSettings sound = ReadSoundSettings(path);
+    EXPECT_EQ(sound.musicVolume, 1);  // nearly silent, not full volume
+    EXPECT_EQ(sound.effectVolume, 1);
+    EXPECT_TRUE(sound.music);
+
+    const TPhysicsSettings physics = ReadPhysicsSettings(path);
+    EXPECT_EQ(physics.gravity, -0.689f);
+    EXPECT_EQ(physics.maxLength, 350.0f);
+    EXPECT_EQ(physics.timeBetweenShoot, 0.01);
+
+    const TPhysicsSettings builtIn;
+    EXPECT_EQ(physics.ropePush, builtIn.ropePush);
+    EXPECT_EQ(physics.bhRadius, builtIn.bhRadius);
+    EXPECT_EQ(physics.magnetMaxForce, builtIn.magnetMaxForce);
+
+    const TCameraSettings camera = ReadCameraSettings(path);
+    EXPECT_EQ(camera.z, -700.0f);
+    EXPECT_EQ(camera.maxSpeed, 30.0f);
+
+    const TKeySettings keys = ReadKeySettings(path);
+    EXPECT_EQ(keys.left, 30);
+    EXPECT_EQ(keys.startGame, 28);
+    EXPECT_EQ(keys.reset, 88);
+    EXPECT_EQ(keys.nextSong, 66);
+
+    const THudSettings hud = ReadHudSettings(path);
+    EXPECT_FALSE(hud.showFps);
+    EXPECT_FALSE(hud.fpsLimit);
+}
+
+TEST(Settings, ReadsTypedValuesWithoutValidation) {
+    TTempDir dir;
+    const std::string path = dir.Write("settings.ini",
+                                       "[video]\r\nwidth=1024\r\nHeight=768\r\nfullscreen=yes\r\naniso_filter=8\r\n"
+                                       "[Physics]\r\ngravity=-0.2\r\ntime_between_shoot=0.25\r\nmax_length=abc\r\n"
+                                       "[Keys]\r\nleft=203\r\n");
+    const TVideoSettings video = ReadVideoSettings(path);
+    EXPECT_EQ(video.width, 1024);
+    EXPECT_EQ(video.height, 768);
+    EXPECT_FALSE(video.fullscreen);  // not a number: 0
+    EXPECT_EQ(video.anisoFilter, 8.0f);
+    const TPhysicsSettings physics = ReadPhysicsSettings(path);
+    EXPECT_EQ(physics.gravity, -0.2f);
+    EXPECT_EQ(physics.timeBetweenShoot, 0.25);
+    EXPECT_EQ(physics.maxLength, 0.0f);
+    EXPECT_EQ(ReadKeySettings(path).left, 203);
+}
+
+TEST(Settings, DefaultPathIsTheCurrentDirectory) {
+    TTempDir dir;
+    dir.Write("settings.ini", "[Camera]\nz=-900\n");
+    TScopedCurrentDir cd(dir.Path());
+    EXPECT_EQ(ReadCameraSettings().z, -900.0f);
+}

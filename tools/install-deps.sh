@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Vanto needs to build, run and test, and nothing
+# that is already there. Safe to run any number of times: when every package is
+# present it only asks dpkg and returns.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # the game: window, input, audio, GL, fonts, images
+  libsdl2-dev libsdl2-mixer-dev libgl-dev libgl1-mesa-dri libglx-mesa0
+  libfreetype-dev libfontconfig-dev fonts-liberation2
+  libpng-dev libjpeg62-turbo-dev zlib1g-dev
+  # the settings tool
+  qt6-base-dev
+  # content tools
+  nlohmann-json3-dev libvorbis-dev libogg-dev
+  # window tests
+  xvfb xauth xdotool
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing missing packages: ${missing[*]}"
+if [ "$(id -u)" -ne 0 ]; then
+  sudo=sudo
+else
+  sudo=
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
