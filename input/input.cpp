@@ -1,0 +1,85 @@
+#include "input/input.h"
+
+namespace {
+template <typename TDevice>
+void AcquireUntilNotLost(TDevice& device) {
+    while (device.Acquire() == TAcquireResult::InputLost) {
+    }
+}
+}  // namespace
+
+void TInput::Failure(const char* text) {
+    if (messages_) messages_->Show(text, "Failure", TMessageButtons::Ok, TMessageIcon::Exclamation);
+}
+
+bool TInput::Init(IKeyboardDevice* keyboard, IMouseDevice* mouse, IMessageBox* messages) {
+    keyboard_ = keyboard;
+    mouse_ = mouse;
+    messages_ = messages;
+    if ((keyboard_ && keyboard_->Acquire() != TAcquireResult::Ok) ||
+        (mouse_ && mouse_->Acquire() != TAcquireResult::Ok)) {
+        Failure("Couldn't Acquire");
+        return false;
+    }
+    return true;
+}
+
+bool TInput::Acquire(int which) {
+    if ((which == kBoth || which == kKeyboardOnly) && keyboard_ &&
+        keyboard_->Acquire() != TAcquireResult::Ok) {
+        Failure("Couldn't Acquire");
+        return false;
+    }
+    if ((which == kBoth || which == kMouseOnly) && mouse_ && mouse_->Acquire() != TAcquireResult::Ok) {
+        Failure("Couldn't Acquire");
+        return false;
+    }
+    return true;
+}
+
+void TInput::Unacquire(int which) {
+    if ((which == kBoth || which == kMouseOnly) && mouse_) mouse_->Unacquire();
+    if ((which == kBoth || which == kKeyboardOnly) && keyboard_) keyboard_->Unacquire();
+}
+
+void TInput::PollKeyboard() {
+    if (!keyboard_) return;
+    uint32_t count = 0;
+    if (keyboard_->ReadEvents(events.data(), kEventCapacity, count) != TReadResult::Ok) {
+        eventCount = 0;
+        AcquireUntilNotLost(*keyboard_);
+        return;
+    }
+    if (count > kEventCapacity) count = kEventCapacity;
+    for (uint32_t i = 0; i < count; ++i) {
+        keyDown[events[i].scanCode & 0xFF] = (events[i].data & 0x80) ? 1 : 0;
+    }
+    eventCount = count;
+}
+
+void TInput::PollMouse() {
+    if (!mouse_) return;
+    previousMouse = currentMouse;
+    currentMouse = TMouseState{};
+    TMouseState state;
+    if (!mouse_->ReadState(state)) {
+        AcquireUntilNotLost(*mouse_);
+        return;
+    }
+    currentMouse = state;
+}
+
+bool TInput::KeyDown(int code) const { return keyDown[static_cast<uint32_t>(code) & 0xFF] != 0; }
+
+bool TInput::KeyPressed(int code) const {
+    const uint32_t scanCode = static_cast<uint32_t>(code) & 0xFF;
+    for (uint32_t i = 0; i < eventCount; ++i) {
+        if (events[i].scanCode == scanCode && (events[i].data & 0x80)) return true;
+    }
+    return false;
+}
+
+bool TInput::MouseButtonPressed(int button) const {
+    if (button < 0 || button > 3) return false;
+    return (currentMouse.buttons[button] & 0x80) && !(previousMouse.buttons[button] & 0x80);
+}
