@@ -1,5 +1,7 @@
 #include "audio/sound.h"
 
+#include <algorithm>
+
 #include "shell/paths.h"
 
 int32_t TSound::Init(std::unique_ptr<IAudioDevice> device, const std::string& settingsPath) {
@@ -113,7 +115,9 @@ int32_t TSound::ZoneSoundVolume(int32_t effectVolume, int32_t percent) {
     // carried at double precision, so whole products land just under the
     // integer and truncate one lower.
     constexpr double kHundredth = static_cast<double>(0.01f);
-    return static_cast<int32_t>(effectVolume * kHundredth * percent);
+    const double volume = static_cast<double>(effectVolume) * kHundredth * percent;
+    // Unchecked settings may hold any number; keep the conversion defined.
+    return static_cast<int32_t>(std::clamp(volume, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 bool TSound::IsZoneSlot(int32_t slot) const {

@@ -2,6 +2,10 @@
 // the global effects, and the looping sounds of the current level's sound
 // zones. It owns the audio device it is given and drives it from the main
 // thread; the device mixes on its own.
+//
+// The main loop's part: Init, LoadEffects(kEffectsListPath) and
+// LoadMusicList(kMusicListPath) at start-up; UpdateMusic once per pass while
+// MusicStopped() is false; Shutdown before the window closes.
 #pragma once
 
 #include <cstdint>

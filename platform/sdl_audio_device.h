@@ -1,6 +1,7 @@
 // The audio device on SDL2_mixer: music streams on the mixer's music
 // channel, samples as chunks on its mixing channels. SDL_mixer is
-// process-wide, so only one of these may be open at a time.
+// process-wide, so only one of these may be open at a time; every call comes
+// from the main thread while the mixer runs on SDL's audio thread.
 #pragma once
 
 #include <SDL_mixer.h>

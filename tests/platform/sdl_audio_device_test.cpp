@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "audio/sound.h"
+#include "tests/support/ogg_file.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_file.h"
 
@@ -202,25 +203,33 @@ TEST_F(SdlAudioTest, MissingTrackIsSkipped) {
 
 TEST_F(SdlAudioTest, StreamPositionReachesLengthOnlyAtTheEnd) {
     dir.Write("Music/one.wav", SineWav(0.2, 220, 0.5));
+    dir.Write("Music/one.ogg", SineOgg(0.2, 220, 0.5));
     Start("[Sound]\r\n");
     EXPECT_EQ(device->StreamPosition(0), IAudioDevice::kNoPosition);
     EXPECT_EQ(device->StreamLength(0), IAudioDevice::kNoPosition);
     EXPECT_EQ(device->CreateStream("Music/missing.ogg"), 0u);
 
-    const TAudioHandle stream = device->CreateStream("Music/one.wav");
-    ASSERT_NE(stream, 0u);
-    EXPECT_LT(device->StreamPosition(stream), device->StreamLength(stream));
-    ASSERT_TRUE(device->PlayStream(stream));
-    EXPECT_LT(device->StreamPosition(stream), device->StreamLength(stream));
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (device->StreamPosition(stream) < device->StreamLength(stream) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(5ms);
-    }
-    EXPECT_EQ(device->StreamPosition(stream), device->StreamLength(stream));
+    for (const char* file : {"Music/one.wav", "Music/one.ogg"}) {
+        SCOPED_TRACE(file);
+        const TAudioHandle stream = device->CreateStream(file);
+        ASSERT_NE(stream, 0u);
+        // 0.2 s of 16-bit stereo at 44100 Hz.
+        EXPECT_NEAR(static_cast<double>(device->StreamLength(stream)), 35280.0, 1000.0);
+        EXPECT_EQ(device->StreamPosition(stream), 0u);
+        ASSERT_TRUE(device->SetStreamVolume(stream, 100));
+        ASSERT_TRUE(device->PlayStream(stream));
+        EXPECT_GT(monitor->PeakOfNextMixes(2), kAudible);
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (device->StreamPosition(stream) < device->StreamLength(stream) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(5ms);
+        }
+        EXPECT_EQ(device->StreamPosition(stream), device->StreamLength(stream));
 
-    device->FreeStream(stream);
-    EXPECT_EQ(device->StreamPosition(stream), IAudioDevice::kNoPosition);
-    EXPECT_EQ(device->StreamLength(stream), IAudioDevice::kNoPosition);
+        device->FreeStream(stream);
+        EXPECT_EQ(device->StreamPosition(stream), IAudioDevice::kNoPosition);
+        EXPECT_EQ(device->StreamLength(stream), IAudioDevice::kNoPosition);
+    }
 }
 
 TEST_F(SdlAudioTest, ZoneSoundLoopsFadesAndSurvivesARestart) {
