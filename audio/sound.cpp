@@ -42,9 +42,13 @@ void TSound::PlayTrack(int32_t index) {
     FreeStream();
     stream_ = Device().CreateStream(ToNativePath(tracks_[static_cast<size_t>(index)].path));
     if (stream_ == 0) return;
-    // Volume first, so the track never starts at another level.
-    if (!Device().SetStreamVolume(stream_, settings_.musicVolume)) return;
-    if (!Device().PlayStream(stream_)) return;
+    // Volume first, so the track never starts at another level. A stream
+    // that will not play is freed, so the next pass moves on rather than
+    // waiting for a track that never advances.
+    if (!Device().SetStreamVolume(stream_, settings_.musicVolume) || !Device().PlayStream(stream_)) {
+        FreeStream();
+        return;
+    }
     current_ = index;
     stopped_ = false;
 }

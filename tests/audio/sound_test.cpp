@@ -227,6 +227,16 @@ TEST_F(SoundTest, FailedPlayTrackKeepsCurrentAndStoppedState) {
     EXPECT_THAT(device->TakeCalls(), IsEmpty());
 }
 
+TEST_F(SoundTest, TrackThatWillNotPlayIsSkippedOnTheNextPass) {
+    StartWithTracks({"a.ogg", "b.ogg"});
+    device->playStreamSucceeds = false;
+    sound.UpdateMusic();
+    EXPECT_TRUE(device->streams.empty());
+    device->playStreamSucceeds = true;
+    sound.UpdateMusic();
+    EXPECT_EQ(PlayingFile(), "b.ogg");
+}
+
 TEST_F(SoundTest, EmptyPlaylistLeavesMusicAlone) {
     StartWithTracks({});
     sound.UpdateMusic();
