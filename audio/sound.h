@@ -34,8 +34,8 @@ public:
     static constexpr int32_t kOk = 0;
     static constexpr int32_t kFail = static_cast<int32_t>(0x80004005);
 
-    // Simultaneous playbacks: a burst of collisions must not pile up, and a
-    // zone sound loops on a single channel at a time.
+    // Simultaneous playbacks per sample, so rapid repeats cannot pile up: a
+    // burst of collisions cuts its oldest effect short.
     static constexpr int kEffectPlaybacks = 3;
     static constexpr int kZoneSoundPlaybacks = 30;
 
