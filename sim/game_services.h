@@ -1,6 +1,7 @@
 // The services the game world talks to, each holding only the calls the game
-// makes (the sound player's are in audio/sound_player.h). The platform and the GL renderer implement them for the real game;
-// headless implementations serve the simulator and the tests.
+// makes (the sound player's are in audio/sound_player.h). The platform and the
+// GL renderer implement them for the real game; headless implementations
+// serve the simulator and the tests.
 #pragma once
 
 #include <cstdint>
