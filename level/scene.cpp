@@ -54,6 +54,7 @@ public:
 
     // False when the file holds fewer than `size` more bytes (or cannot be read).
     bool Read(void* destination, size_t size) {
+        if (size == 0) return true;  // empty arrays have no storage to copy into
         if (size > remaining_) return false;
         auto* out = static_cast<uint8_t*>(destination);
         const size_t buffered = std::min(size, end_ - next_);

@@ -75,6 +75,7 @@ public:
     template <typename TElement>
     void Array(const std::vector<TElement>& elements) {
         const size_t words = elements.size() * sizeof(TElement) / 4;
+        if (words == 0) return;
         const auto* source = reinterpret_cast<const uint8_t*>(elements.data());
         if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) {
             out_.append(reinterpret_cast<const char*>(source), words * 4);
