@@ -57,7 +57,7 @@ void TLevel::PlaceMarkers(const TPhysicsSettings& physics, IForceFieldTarget& fi
         if (!helper.shape) continue;
         const std::string_view name = helper.name;
         const TVec3f position = helper.shape->Position();
-        const TVec2f planePoint(static_cast<float>(position.x), static_cast<float>(position.z));
+        const TVec2f planePoint(position.x, position.z);
 
         if (BeginsWith(name, "START")) {
             AddStartPoint(position, IdTextAfter(name, "START"));
