@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "level/marker_targets.h"
+
 // Numbers of the global effects, by position in the effects list.
 namespace effect_number {
 constexpr int32_t kCollision = 0;
@@ -16,7 +18,8 @@ constexpr int32_t kAttach = 2;
 constexpr int32_t kShot = 3;
 }  // namespace effect_number
 
-class ISoundPlayer {
+// The level build hands its zone-sound requests straight to the player.
+class ISoundPlayer : public IZoneSoundTarget {
 public:
     // The slot a level build passes when the zone sound is already loaded.
     static constexpr int32_t kNoSlot = -1;
@@ -26,9 +29,10 @@ public:
     // One playback of a global effect; unknown numbers are ignored.
     virtual void PlayEffect(int32_t number) = 0;
 
-    // Loads entry `number` of the zone-sound list as the next slot, in the
-    // order the level build hands slots out; nothing for kNoSlot.
-    virtual void AddZoneSound(int32_t slot, int32_t number) = 0;
+    // AddZoneSound (from IZoneSoundTarget) loads entry `number` of the
+    // zone-sound list as the next slot, in the order the level build hands
+    // slots out; nothing for kNoSlot.
+
     // `percent` scales the effect volume. Unknown slots are ignored.
     virtual void PlayZoneSound(int32_t slot, int32_t percent) = 0;
     virtual void SetZoneSoundVolume(int32_t slot, int32_t percent) = 0;

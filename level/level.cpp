@@ -35,7 +35,8 @@ int32_t LeadingInt(std::string_view text) {
 }
 
 int32_t TLevel::Load(const std::string& path) {
-    if (scene.Load(path) != kSceneLoaded) return 1;
+    sceneResult = scene.Load(path);
+    if (sceneResult != kSceneLoaded) return 1;
     endZones.clear();
     startPoints.clear();
     // Zones of an earlier scene would post events for sounds that are gone.

@@ -92,4 +92,7 @@ public:
     std::vector<TSoundZone> soundZones;
     int32_t soundSlotCount = 0;
     int32_t lastEndId = -1;
+    // The scene reader's result of the latest Load, to tell the player why
+    // a level could not be loaded.
+    int32_t sceneResult = kSceneLoaded;
 };

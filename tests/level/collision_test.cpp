@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scene_fixtures.h"
+#include "tests/support/scene_fixtures.h"
 
 using namespace fixtures;
 

@@ -6,7 +6,7 @@
 
 #include "level/name_hash.h"
 #include "level/scene_writer.h"
-#include "scene_fixtures.h"
+#include "tests/support/scene_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 using namespace fixtures;

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "scene_fixtures.h"
+#include "tests/support/scene_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 using namespace fixtures;
