@@ -225,6 +225,7 @@ void TGame::HandleEvents() {
 }
 
 void TGame::HandleEvent(const TGameEvent& event) {
+    if (eventObserver_) eventObserver_(event);
     ISoundPlayer* sound = links_.sound;
     switch (event.kind) {
         case kEventPlaySample:

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -73,6 +74,8 @@ public:
     TGame& operator=(const TGame&) = delete;
 
     void SetLinks(const TGameLinks& links);
+    // Called with every event the world handles, in handling order.
+    void SetEventObserver(std::function<void(const TGameEvent&)> observer) { eventObserver_ = std::move(observer); }
 
     // Reads the keys and the level list and loads the first level; throws
     // TLevelLoadError.
@@ -125,6 +128,7 @@ private:
     void CentreOnBall();
 
     TGameLinks links_;
+    std::function<void(const TGameEvent&)> eventObserver_;
     TPhysicsSettings physicsSettings_;
     TFrameRateLimiter limiter_;
     IClockSource* clockSource_;
