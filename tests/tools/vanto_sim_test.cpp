@@ -73,11 +73,11 @@ TEST(InputScript, ParsesFramesAndRejectsBadTokens) {
 TEST(VantoSim, SameScriptSameBytesAndReachesTheNextLevel) {
     TTempDir dir;
     WriteGame(dir);
-    // Start, swing a little, let go and fall into the end zone.
+    // Start, wait, let go and fall into the end zone.
     const std::string script = dir.Write("run.txt",
                                          "frame 28\n"
-                                         "frames 2 +32\n"
-                                         "frame -32 click:right\n"
+                                         "frames 10\n"
+                                         "frame click:right\n"
                                          "frames 200\n");
     const std::string arguments = "--game " + dir.Path().string() + " --every 10 --until-level 1 " + script;
     const TRun first = RunSim(arguments);
