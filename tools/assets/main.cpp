@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
         if (argc != 2) return Usage();
         const auto start = std::chrono::steady_clock::now();
         TOutputDir out(argv[1]);
+        out.MakeRoot();
         // Music takes longest; it runs while the pictures and sounds are made.
         auto music = std::async(std::launch::async, [&out] {
             TOutputDir musicOut(out.Root());

@@ -20,15 +20,15 @@ float Gradient(int ix, int iy, uint32_t seed, float dx, float dy) {
 
 }  // namespace
 
-float PerlinNoise(float x, float y, int period, uint32_t seed) {
+float PerlinNoise(float x, float y, TPeriod period, uint32_t seed) {
     const float fx = std::floor(x);
     const float fy = std::floor(y);
     const int x0 = static_cast<int>(fx);
     const int y0 = static_cast<int>(fy);
     const float dx = x - fx;
     const float dy = y - fy;
-    const int ax = Wrap(x0, period), bx = Wrap(x0 + 1, period);
-    const int ay = Wrap(y0, period), by = Wrap(y0 + 1, period);
+    const int ax = Wrap(x0, period.x), bx = Wrap(x0 + 1, period.x);
+    const int ay = Wrap(y0, period.y), by = Wrap(y0 + 1, period.y);
     const float n00 = Gradient(ax, ay, seed, dx, dy);
     const float n10 = Gradient(bx, ay, seed, dx - 1.0f, dy);
     const float n01 = Gradient(ax, by, seed, dx, dy - 1.0f);
@@ -40,7 +40,7 @@ float PerlinNoise(float x, float y, int period, uint32_t seed) {
     return (top + (bottom - top) * v) * 1.41421356f;
 }
 
-float FractalNoise(float x, float y, int period, int octaves, uint32_t seed, float gain) {
+float FractalNoise(float x, float y, TPeriod period, int octaves, uint32_t seed, float gain) {
     float sum = 0.0f;
     float amplitude = 1.0f;
     float norm = 0.0f;
@@ -50,12 +50,12 @@ float FractalNoise(float x, float y, int period, int octaves, uint32_t seed, flo
         amplitude *= gain;
         x *= 2.0f;
         y *= 2.0f;
-        period *= 2;
+        period = period.Doubled();
     }
     return sum / norm;
 }
 
-float RidgedNoise(float x, float y, int period, int octaves, uint32_t seed) {
+float RidgedNoise(float x, float y, TPeriod period, int octaves, uint32_t seed) {
     float sum = 0.0f;
     float amplitude = 1.0f;
     float norm = 0.0f;
@@ -66,12 +66,12 @@ float RidgedNoise(float x, float y, int period, int octaves, uint32_t seed) {
         amplitude *= 0.5f;
         x *= 2.0f;
         y *= 2.0f;
-        period *= 2;
+        period = period.Doubled();
     }
     return sum / norm;
 }
 
-TCellSample CellNoise(float x, float y, int period, uint32_t seed) {
+TCellSample CellNoise(float x, float y, TPeriod period, uint32_t seed) {
     const int cx = static_cast<int>(std::floor(x));
     const int cy = static_cast<int>(std::floor(y));
     TCellSample result{1e9f, 1e9f, 0};
@@ -79,8 +79,8 @@ TCellSample CellNoise(float x, float y, int period, uint32_t seed) {
         for (int ox = -1; ox <= 1; ++ox) {
             const int gx = cx + ox;
             const int gy = cy + oy;
-            const int wx = Wrap(gx, period);
-            const int wy = Wrap(gy, period);
+            const int wx = Wrap(gx, period.x);
+            const int wy = Wrap(gy, period.y);
             const float px = static_cast<float>(gx) + HashUnit(wx, wy, seed);
             const float py = static_cast<float>(gy) + HashUnit(wx, wy, seed ^ 0x5bd1e995u);
             const float d = std::hypot(px - x, py - y);

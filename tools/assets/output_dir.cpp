@@ -9,6 +9,12 @@ std::string TOutputDir::PathOf(std::string_view relative) const {
     return (std::filesystem::path(root_) / std::filesystem::path(std::string(relative))).string();
 }
 
+void TOutputDir::MakeRoot() const {
+    std::error_code error;
+    std::filesystem::create_directories(root_, error);
+    if (error || !std::filesystem::is_directory(root_)) throw std::runtime_error("cannot create the game directory " + root_);
+}
+
 void TOutputDir::MakeParent(std::string_view relative) const {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(PathOf(relative)).parent_path(), error);

@@ -19,6 +19,8 @@ public:
     // Throws std::runtime_error naming the file when it cannot be written.
     void Write(std::string_view relative, const std::vector<uint8_t>& bytes);
     void Write(std::string_view relative, std::string_view text);
+    // Makes the game directory itself; throws on failure.
+    void MakeRoot() const;
     // Makes the folder that holds `relative`; throws on failure.
     void MakeParent(std::string_view relative) const;
 

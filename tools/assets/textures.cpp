@@ -98,7 +98,7 @@ TCanvas MetalPlate() {
         }
     }
     ForEachPixel(c, [&](int x, int y, float u, float v) {
-        const float brushed = FractalNoise(u * 2, v * 96, 2, 3, 11) * 0.07f + FractalNoise(u * 24, v * 160, 24, 2, 12) * 0.04f;
+        const float brushed = FractalNoise(u * 2, v * 96, {2, 96}, 3, 11) * 0.07f + FractalNoise(u * 24, v * 160, {24, 160}, 2, 12) * 0.04f;
         const float stain = FractalNoise(u * 4, v * 4, 4, 4, 13);
         TColor albedo = Hex(0x8A949E);
         albedo = Add(albedo, brushed);
@@ -320,17 +320,20 @@ TCanvas WoodPlanks() {
     TCanvas c(n, n);
     THeightField h(n, n);
     ForEachPixel(c, [&](int x, int y, float u, float v) {
-        const int plank = static_cast<int>((y + 0.5f) / ph);
-        const float py = std::fmod(y + 0.5f, ph);
+        // The tile's edge runs through the middle of a plank, so the planks
+        // above and below the seam are one and the same.
+        const float shifted = std::fmod(y + 0.5f + ph * 0.5f, static_cast<float>(n));
+        const int plank = static_cast<int>(shifted / ph);
+        const float py = std::fmod(shifted, ph);
         const float joint = HashUnit(plank, 0, 81) * n;
         const float dx = std::fabs(std::fmod(x + 0.5f - joint + n, static_cast<float>(n)) - 0.0f);
         const float jointDistance = std::min(dx, n - dx);
         const float edge = std::min(std::min(py, ph - py), jointDistance);
-        h.At(x, y) = SmoothStep(0.5f, 3.0f, edge) * 2.0f + FractalNoise(u * 2, v * 32, 2, 3, 82) * 0.3f;
+        h.At(x, y) = SmoothStep(0.5f, 3.0f, edge) * 2.0f + FractalNoise(u * 2, v * 32, {2, 32}, 3, 82) * 0.3f;
         // Rings: stretched along the plank, bent by noise.
-        const float warp = FractalNoise(u * 2, v * 8, 2, 3, 83 + static_cast<uint32_t>(plank)) * 4.0f;
+        const float warp = FractalNoise(u * 2, v * 8, {2, 8}, 3, 83 + static_cast<uint32_t>(plank)) * 4.0f;
         const float rings = 0.5f + 0.5f * std::sin((py / ph) * 2 * kPi * 3.0f + warp + plank * 1.7f);
-        const float fibres = FractalNoise(u * 4, v * 128, 4, 2, 84) * 0.5f + 0.5f;
+        const float fibres = FractalNoise(u * 4, v * 128, {4, 128}, 2, 84) * 0.5f + 0.5f;
         TColor albedo = Mix(Hex(0x7A4A26), Hex(0xA8703E), rings * 0.6f + fibres * 0.3f);
         albedo = Mix(albedo, Hex(0x5C361C), HashUnit(plank, 1, 85) * 0.35f);
         // One knot per plank, an ellipse along the grain with a darker core.
@@ -347,7 +350,7 @@ TCanvas WoodPlanks() {
         const float joint = HashUnit(p, 0, 81) * n;
         for (float side : {9.0f, -9.0f}) {
             for (float off : {0.3f, 0.7f}) {
-                const float cx = joint + side, cy = p * ph + ph * off;
+                const float cx = joint + side, cy = std::fmod(p * ph + ph * off - ph * 0.5f + n, static_cast<float>(n));
                 FillWrapped(c, cx, cy, 4, [](float px, float py) { return CircleDistance(px, py, 0, 0, 2.2f); },
                             [](float px, float py) { return Mix(Hex(0xB8B8B0), Hex(0x4A4A48), Clamp01((px + py) * 0.25f + 0.5f)); });
             }
@@ -423,7 +426,7 @@ TCanvas HazardStripes() {
         const float band = SmoothStep(0.0f, 1.5f, phase) * SmoothStep(period * 0.5f, period * 0.5f - 1.5f, phase);
         TColor paint = Mix(Hex(0x16140F), Hex(0xF2B705), band);
         // Worn paint shows the steel below, mostly along scratches.
-        const float scratches = RidgedNoise(u * 6, v * 2, 6, 4, 112);
+        const float scratches = RidgedNoise(u * 6, v * 2, {6, 2}, 4, 112);
         const float wear = SmoothStep(0.78f, 0.9f, scratches) + SmoothStep(0.45f, 0.7f, FractalNoise(u * 5, v * 5, 5, 4, 113)) * 0.6f;
         paint = Mix(paint, Hex(0x7C7F82), Clamp01(wear));
         paint = Mix(paint, Hex(0x3A2A18), SmoothStep(0.3f, 0.8f, FractalNoise(u * 3, v * 3, 3, 4, 114)) * 0.35f);  // grime
@@ -632,7 +635,7 @@ TCanvas Rope() {
         const float strand = std::fmod(phase, 1.0f);
         const float round = std::sin(strand * kPi);  // each strand bulges
         const float across = std::sqrt(std::max(0.0f, 1.0f - std::pow(s * 2 - 1, 2.0f)));
-        const float fibre = FractalNoise(s * 4, t * 32, 4, 2, 191) * 0.08f;
+        const float fibre = FractalNoise(s * 4, t * 32, {4, 32}, 2, 191) * 0.08f;
         TColor out = Mix(Hex(0x6B4E2C), Hex(0xD9B98A), round * 0.85f + fibre);
         out = Shade(out, 0.45f + 0.6f * across);
         c.At(x, y) = out;
