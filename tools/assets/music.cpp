@@ -157,7 +157,7 @@ public:
             buzz.SetFrequency(hz * wobble * 1.003f);
             filter.Set(1200.0f + 2600.0f * bright + 1500.0f * std::exp(-t * 8.0f), 1.0f);
             const float v = main.Triangle() * (1.0f - bright * 0.5f) + filter.LowPass(buzz.Saw()) * bright * 0.6f;
-            return v * env.At(t, held) * velocity * 0.17f;
+            return v * env.At(t, held) * velocity * 0.24f;
         }, pan, 0.45f, 0.35f);
     }
 

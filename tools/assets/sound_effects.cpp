@@ -50,7 +50,7 @@ std::vector<uint8_t> Release() {
     std::vector<float> s = Silence(0.5);
     TNoise noise(302);
     TFilter sweep;
-    // A plucked string (Karplus-Strong) whose pitch sags as the rope goes slack.
+    // A plucked string (Karplus-Strong): the twang of the rope going slack.
     std::vector<float> string(static_cast<size_t>(kSampleRate / 180), 0.0f);
     TNoise pluck(303);
     for (float& v : string) v = pluck.Next();
@@ -89,7 +89,7 @@ std::vector<uint8_t> Attach() {
         thunk.SetFrequency(110.0f + 200.0f * std::exp(-t * 60.0f));
         const float low = thunk.Sine() * std::exp(-t * 30.0f);
         const float hit = grit.LowPass(noise.Next()) * std::exp(-t * 80.0f);
-        s[i] = metal * 0.35f + low * 0.9f + hit * 1.2f;
+        s[i] = metal * 0.6f + low * 0.9f + hit * 1.0f;
     }
     s = WithRoom(s, 0.5f);
     SoftEdges(s);
