@@ -78,7 +78,9 @@ inline TDecodedWav DecodeWav(const std::string& path) {
         for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
         return v;
     };
-    auto u16 = [&](size_t at) { return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8); };
+    auto u16 = [&](size_t at) {
+        return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+    };
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
         wav.error = "not a RIFF WAVE file";
         return wav;
@@ -106,7 +108,8 @@ inline TDecodedWav DecodeWav(const std::string& path) {
             wav.mono.resize(frames);
             for (size_t f = 0; f < frames; ++f) {
                 float sum = 0.0f;
-                for (int c = 0; c < wav.channels; ++c) sum += static_cast<int16_t>(u16(at + 8 + (f * wav.channels + c) * 2)) / 32768.0f;
+                for (int c = 0; c < wav.channels; ++c)
+                    sum += static_cast<int16_t>(u16(at + 8 + (f * wav.channels + c) * 2)) / 32768.0f;
                 wav.mono[f] = sum / wav.channels;
             }
             wav.ok = true;

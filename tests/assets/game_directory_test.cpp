@@ -81,7 +81,8 @@ void ExpectSeamless(const TDecodedPicture& p, bool rows, const char* file) {
     double interior = 0.0;
     for (uint32_t i = 0; i + 1 < limit; ++i) interior += EdgeDifference(p, i, rows);
     interior /= limit - 1;
-    EXPECT_LE(EdgeDifference(p, limit - 1, rows), interior * 3.0 + 2.0) << file << (rows ? " top and bottom" : " left and right");
+    EXPECT_LE(EdgeDifference(p, limit - 1, rows), interior * 3.0 + 2.0)
+        << file << (rows ? " top and bottom" : " left and right");
 }
 
 }  // namespace
@@ -111,7 +112,8 @@ TEST(GameDirectory, EveryTextureIsListedForLevelAuthors) {
     const std::regex name("`([a-z_]+\\.png)`");
     for (std::sregex_iterator it(text.begin(), text.end(), name), end; it != end; ++it) documented.insert((*it)[1]);
     std::set<std::string> generated;
-    for (const auto& entry : std::filesystem::directory_iterator(GameFile("Textures"))) generated.insert(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(GameFile("Textures")))
+        generated.insert(entry.path().filename().string());
     EXPECT_EQ(documented, generated);
 }
 
@@ -174,7 +176,8 @@ TEST(GameDirectory, EffectListNamesFourPlayableEffectsInEffectOrder) {
     ASSERT_TRUE(ReadM3uLines(GameFile("Sounds/effects.m3u"), [&](std::string_view line) {
         if (!IsM3uInfoLine(line)) paths.emplace_back(line);
     }));
-    const std::vector<std::string> expected = {"Sounds/collision.wav", "Sounds/release.wav", "Sounds/attach.wav", "Sounds/shot.wav"};
+    const std::vector<std::string> expected = {"Sounds/collision.wav", "Sounds/release.wav", "Sounds/attach.wav",
+                                               "Sounds/shot.wav"};
     EXPECT_EQ(paths, expected);
     TPlaylist list;
     ASSERT_TRUE(list.Read(GameFile("Sounds/effects.m3u")));

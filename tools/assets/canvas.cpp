@@ -41,8 +41,8 @@ void TMask::Dilate(int radius) {
             for (int oy = -radius; oy <= radius; ++oy) {
                 for (int ox = -radius; ox <= radius; ++ox) {
                     // A soft rim on the disc keeps the grown outline smooth.
-                    const float edge = Clamp01(static_cast<float>(radius) + 0.5f -
-                                               std::sqrt(static_cast<float>(ox * ox + oy * oy)));
+                    const float edge =
+                        Clamp01(static_cast<float>(radius) + 0.5f - std::sqrt(static_cast<float>(ox * ox + oy * oy)));
                     if (edge <= 0.0f) continue;
                     best = std::max(best, Sample(x + ox, y + oy) * edge);
                 }

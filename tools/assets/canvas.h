@@ -40,9 +40,7 @@ public:
     float& At(int x, int y) { return values_[static_cast<size_t>(y) * width_ + x]; }
     float At(int x, int y) const { return values_[static_cast<size_t>(y) * width_ + x]; }
     // Zero outside the mask.
-    float Sample(int x, int y) const {
-        return (x < 0 || y < 0 || x >= width_ || y >= height_) ? 0.0f : At(x, y);
-    }
+    float Sample(int x, int y) const { return (x < 0 || y < 0 || x >= width_ || y >= height_) ? 0.0f : At(x, y); }
 
     // Three box blurs: close to a Gaussian of about this radius.
     void Blur(int radius);

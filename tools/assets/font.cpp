@@ -27,7 +27,8 @@ std::vector<uint32_t> DecodeUtf8(std::string_view text) {
             code = c & 0x1Fu;
         }
         ++i;
-        for (int k = 0; k < extra && i < text.size(); ++k, ++i) code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
+        for (int k = 0; k < extra && i < text.size(); ++k, ++i)
+            code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
         codes.push_back(code);
     }
     return codes;
@@ -77,7 +78,8 @@ std::string TFont::FindBoldSans() {
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     std::string file;
     FcChar8* path = nullptr;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<const char*>(path);
+    if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+        file = reinterpret_cast<const char*>(path);
     if (match) FcPatternDestroy(match);
     FcPatternDestroy(pattern);
     if (file.empty()) throw std::runtime_error("no bold sans font found (install fonts-liberation2)");
@@ -124,7 +126,8 @@ TMask TFont::Render(std::string_view text, float emPixels, float stretch, int ma
 
 void DrawLabel(TCanvas& canvas, const TFont& font, std::string_view text, float x, float y, float emPixels,
                float stretch, const TLabelStyle& style, TAlign align) {
-    const int margin = 2 + std::max({style.outlineWidth, style.glowRadius * 2, style.shadowOffset + style.shadowBlur * 2});
+    const int margin =
+        2 + std::max({style.outlineWidth, style.glowRadius * 2, style.shadowOffset + style.shadowBlur * 2});
     int baseline = 0;
     const TMask glyphs = font.Render(text, emPixels, stretch, margin, &baseline);
     const float width = font.Measure(text, emPixels, stretch);

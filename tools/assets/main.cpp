@@ -42,7 +42,8 @@ const TMenuLabel kGameMenuLabels[] = {
 };
 
 void WritePictures(TOutputDir& out) {
-    for (const TTextureAsset& texture : GameTextures()) out.Write(texture.file, EncodePng(texture.make(), texture.withAlpha));
+    for (const TTextureAsset& texture : GameTextures())
+        out.Write(texture.file, EncodePng(texture.make(), texture.withAlpha));
     out.Write("Menu/cursor.png", EncodePng(MakeCursor(), true));
 
     const TFont font(TFont::FindBoldSans());
@@ -79,7 +80,8 @@ void WriteMusic(TOutputDir& out) {
     for (const TMusicTrack& track : tracks) {
         jobs.push_back(std::async(std::launch::async, [&track] {
             const TStereo music = track.render();
-            return TEncoded{EncodeOggVorbis(music, 0.45f, track.title), static_cast<double>(music.Frames()) / kSampleRate};
+            return TEncoded{EncodeOggVorbis(music, 0.45f, track.title),
+                            static_cast<double>(music.Frames()) / kSampleRate};
         }));
     }
     std::vector<TPlaylistEntry> playlist;
@@ -122,8 +124,8 @@ int main(int argc, char** argv) {
         WriteSettings(out);
         const std::vector<std::string> musicFiles = music.get();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("vanto_assets: %zu files written to %s in %.1f s\n", out.Written().size() + musicFiles.size(), out.Root().c_str(),
-                    seconds);
+        std::printf("vanto_assets: %zu files written to %s in %.1f s\n", out.Written().size() + musicFiles.size(),
+                    out.Root().c_str(), seconds);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "vanto_assets: %s\n", error.what());

@@ -27,7 +27,8 @@ public:
         const float pixelsPerUnit = std::min(sx_, sy_);
         canvas_.FillShape([&](float px, float py) { return distance(px / sx_, py / sy_) * pixelsPerUnit; },
                           [&](float px, float py) { return paint(px / sx_, py / sy_); }, static_cast<int>(x0 * sx_) - 2,
-                          static_cast<int>(y0 * sy_) - 2, static_cast<int>(x1 * sx_) + 3, static_cast<int>(y1 * sy_) + 3);
+                          static_cast<int>(y0 * sy_) - 2, static_cast<int>(x1 * sx_) + 3,
+                          static_cast<int>(y1 * sy_) + 3);
     }
 
     // Text whose capitals are centred on y; em size in units of height.
@@ -108,11 +109,13 @@ TCanvas Background() {
         const float base = layer == 0 ? 470.0f : 520.0f;
         const float height = layer == 0 ? 55.0f : 60.0f;
         const uint32_t seed = 210 + static_cast<uint32_t>(layer);
-        p.Fill([&](float px, float py) {
-                   const float ridge = base - height * (0.5f + 0.5f * FractalNoise(px / 260.0f, 0.5f, 64, 4, seed));
-                   return (ridge - py) * 0.8f;
-               },
-               [&](float, float py) { return Mix(colour, Hex(0x05040A), SmoothStep(base, 600.0f, py) * 0.6f); }, 0, 380, 800, 600);
+        p.Fill(
+            [&](float px, float py) {
+                const float ridge = base - height * (0.5f + 0.5f * FractalNoise(px / 260.0f, 0.5f, 64, 4, seed));
+                return (ridge - py) * 0.8f;
+            },
+            [&](float, float py) { return Mix(colour, Hex(0x05040A), SmoothStep(base, 600.0f, py) * 0.6f); }, 0, 380,
+            800, 600);
     }
 
     // The ball swinging on its rope from a floating rock on the right.
@@ -125,15 +128,18 @@ TCanvas Background() {
         const float side = std::fabs(px - 700.0f - 8.0f * t) - halfWidth;
         return std::max(side, std::max(100.0f - py, py - 170.0f)) * 0.8f;
     };
-    p.Fill(island,
-           [&](float px, float py) {
-               const float strata = 0.5f + 0.5f * std::sin(py * 0.45f + FractalNoise(px / 30.0f, py / 30.0f, 64, 3, 206) * 3.0f);
-               TColor rock = Mix(Hex(0x4A4060), Hex(0x2A2438), strata * 0.6f + Clamp01((py - 100.0f) / 70.0f) * 0.5f);
-               return Mix(rock, Hex(0x6A5A7A), SmoothStep(6.0f, 0.0f, std::fabs(px - 640.0f)) * 0.3f);
-           },
-           630, 95, 770, 175);
+    p.Fill(
+        island,
+        [&](float px, float py) {
+            const float strata =
+                0.5f + 0.5f * std::sin(py * 0.45f + FractalNoise(px / 30.0f, py / 30.0f, 64, 3, 206) * 3.0f);
+            TColor rock = Mix(Hex(0x4A4060), Hex(0x2A2438), strata * 0.6f + Clamp01((py - 100.0f) / 70.0f) * 0.5f);
+            return Mix(rock, Hex(0x6A5A7A), SmoothStep(6.0f, 0.0f, std::fabs(px - 640.0f)) * 0.3f);
+        },
+        630, 95, 770, 175);
     p.Fill([&](float px, float py) { return std::max(island(px, py), py - 106.0f); },
-           [](float, float py) { return Mix(Hex(0x7CC23A), Hex(0x3E7A22), Clamp01((py - 99.0f) / 7.0f)); }, 630, 95, 770, 110);
+           [](float, float py) { return Mix(Hex(0x7CC23A), Hex(0x3E7A22), Clamp01((py - 99.0f) / 7.0f)); }, 630, 95,
+           770, 110);
 
     // A glowing end zone down on the hills.
     const float ex = 215, ey = 548;
@@ -144,12 +150,13 @@ TCanvas Background() {
                return WithAlpha(Mix(Hex(0x2EE68A), Hex(0xD8FFE8), ring), 0.35f * (1.0f - r) + ring * 0.8f);
            },
            ex - 62, ey - 24, ex + 62, ey + 24);
-    p.Fill([&](float px, float py) { return std::max(std::fabs(px - ex) - 45.0f, std::max(ey - 130.0f - py, py - ey)); },
-           [&](float px, float py) {
-               const float fade = Clamp01((ey - py) / 120.0f);
-               return WithAlpha(Hex(0x7AF0B0), 0.22f * (1.0f - fade) * SmoothStep(40.0f, 0.0f, std::fabs(px - ex)));
-           },
-           ex - 45, ey - 130, ex + 45, ey);
+    p.Fill(
+        [&](float px, float py) { return std::max(std::fabs(px - ex) - 45.0f, std::max(ey - 130.0f - py, py - ey)); },
+        [&](float px, float py) {
+            const float fade = Clamp01((ey - py) / 120.0f);
+            return WithAlpha(Hex(0x7AF0B0), 0.22f * (1.0f - fade) * SmoothStep(40.0f, 0.0f, std::fabs(px - ex)));
+        },
+        ex - 45, ey - 130, ex + 45, ey);
 
     // The path it swings along, fading dots.
     const float ropeLength = std::hypot(ballX - ax, ballY - ay);
@@ -162,9 +169,10 @@ TCanvas Background() {
                [&](float, float) { return WithAlpha(Hex(0xFFC070), 0.45f - i * 0.045f); }, x - 8, y - 8, x + 8, y + 8);
     }
     p.Fill([&](float px, float py) { return SegmentDistance(px, py, ax, ay, ballX, ballY, 1.6f); },
-           [](float, float) { return Hex(0xD9B98A); }, std::min(ax, ballX) - 4, ay - 4, std::max(ax, ballX) + 4, ballY + 4);
-    p.Fill([&](float px, float py) { return CircleDistance(px, py, ax, ay, 4.0f); }, [](float, float) { return Hex(0xC8CCD4); }, ax - 6,
-           ay - 6, ax + 6, ay + 6);
+           [](float, float) { return Hex(0xD9B98A); }, std::min(ax, ballX) - 4, ay - 4, std::max(ax, ballX) + 4,
+           ballY + 4);
+    p.Fill([&](float px, float py) { return CircleDistance(px, py, ax, ay, 4.0f); },
+           [](float, float) { return Hex(0xC8CCD4); }, ax - 6, ay - 6, ax + 6, ay + 6);
     p.Fill([&](float px, float py) { return CircleDistance(px, py, ballX, ballY, 38.0f); },
            [&](float px, float py) {
                const float d = std::hypot(px - ballX, py - ballY) / 38.0f;
@@ -174,7 +182,8 @@ TCanvas Background() {
     p.Fill([&](float px, float py) { return CircleDistance(px, py, ballX, ballY, 16.0f); },
            [&](float px, float py) {
                const float lx = (px - ballX) / 16.0f, ly = (py - ballY) / 16.0f;
-               const float lit = Clamp01(0.55f - 0.5f * lx - 0.6f * ly + 0.4f * std::sqrt(std::max(0.0f, 1 - lx * lx - ly * ly)));
+               const float lit =
+                   Clamp01(0.55f - 0.5f * lx - 0.6f * ly + 0.4f * std::sqrt(std::max(0.0f, 1 - lx * lx - ly * ly)));
                TColor out = Mix(Hex(0x8A2A06), Hex(0xFFA040), lit);
                const float spot = std::hypot(lx + 0.35f, ly + 0.4f);
                return Mix(out, Hex(0xFFF4E0), SmoothStep(0.3f, 0.1f, spot));
@@ -211,10 +220,10 @@ TCanvas TitleRow(const TFont& font, const char* title) {
     for (int side = -1; side <= 1; side += 2) {
         const float inner = 400 + side * (half + 22), outer = 400 + side * (half + 150);
         p.Fill([&](float x, float y) { return SegmentDistance(x, y, inner, 33, outer, 33, 1.3f); },
-               [&](float x, float) { return WithAlpha(Hex(0xFFC861), 1.0f - std::fabs(x - inner) / 140.0f); }, std::min(inner, outer),
-               28, std::max(inner, outer), 38);
-        p.Fill([&](float x, float y) { return (std::fabs(x - inner) + std::fabs(y - 33)) - 6.0f; }, [](float, float) { return Hex(0xFFE3A0); },
-               inner - 8, 25, inner + 8, 41);
+               [&](float x, float) { return WithAlpha(Hex(0xFFC861), 1.0f - std::fabs(x - inner) / 140.0f); },
+               std::min(inner, outer), 28, std::max(inner, outer), 38);
+        p.Fill([&](float x, float y) { return (std::fabs(x - inner) + std::fabs(y - 33)) - 6.0f; },
+               [](float, float) { return Hex(0xFFE3A0); }, inner - 8, 25, inner + 8, 41);
     }
     TLabelStyle style;
     style.top = Hex(0xFFF2C0);
@@ -235,7 +244,8 @@ TCanvas ButtonCell(const TFont& font, const TMenuLabel& label, bool selected) {
     auto panel = [&](float x, float y) { return RoundedBoxDistance(x, y, x0, y0, x1, y1, radius); };
     if (label.hint) {
         // Information, not a button: a quiet frame and lighter text.
-        p.Fill(panel, [&](float, float) { return Hex(0x0A1226, selected ? 0.55f : 0.4f); }, 0, 0, 400, 66);
+        p.Fill(
+            panel, [&](float, float) { return Hex(0x0A1226, selected ? 0.55f : 0.4f); }, 0, 0, 400, 66);
         p.Fill([&](float x, float y) { return std::fabs(panel(x, y) + 1.0f) - 0.8f; },
                [&](float, float) { return Hex(0x7FB8E8, selected ? 0.8f : 0.45f); }, 0, 0, 400, 66);
         TLabelStyle style;
@@ -254,11 +264,16 @@ TCanvas ButtonCell(const TFont& font, const TMenuLabel& label, bool selected) {
                 glow.At(x, y) = Clamp01(0.5f - panel((x + 0.5f) / p.Sx(), (y + 0.5f) / p.Sy()) * p.Sy());
         glow.Blur(10);
         cell.DrawMask(glow, 0, 0, Hex(0xFF9A30, 0.9f));
-        p.Fill(panel, [&](float, float y) { return Mix(Hex(0xFFC45A, 0.97f), Hex(0xE2601A, 0.97f), (y - y0) / (y1 - y0)); }, 0, 0, 400, 66);
-        p.Fill([&](float x, float y) { return RoundedBoxDistance(x, y, x0 + 6, y0 + 3, x1 - 6, (y0 + y1) * 0.5f, radius - 4); },
-               [&](float, float y) { return Hex(0xFFFFFF, 0.28f * (1.0f - (y - y0) / ((y1 - y0) * 0.5f))); }, 0, 0, 400, 66);
-        p.Fill([&](float x, float y) { return std::fabs(panel(x, y) + 1.0f) - 1.2f; }, [](float, float) { return Hex(0xFFF3C8); }, 0, 0,
-               400, 66);
+        p.Fill(
+            panel,
+            [&](float, float y) { return Mix(Hex(0xFFC45A, 0.97f), Hex(0xE2601A, 0.97f), (y - y0) / (y1 - y0)); }, 0, 0,
+            400, 66);
+        p.Fill([&](float x,
+                   float y) { return RoundedBoxDistance(x, y, x0 + 6, y0 + 3, x1 - 6, (y0 + y1) * 0.5f, radius - 4); },
+               [&](float, float y) { return Hex(0xFFFFFF, 0.28f * (1.0f - (y - y0) / ((y1 - y0) * 0.5f))); }, 0, 0, 400,
+               66);
+        p.Fill([&](float x, float y) { return std::fabs(panel(x, y) + 1.0f) - 1.2f; },
+               [](float, float) { return Hex(0xFFF3C8); }, 0, 0, 400, 66);
         TLabelStyle style;
         style.top = Hex(0xFFFFFF);
         style.bottom = Hex(0xFFF0D8);
@@ -270,11 +285,15 @@ TCanvas ButtonCell(const TFont& font, const TMenuLabel& label, bool selected) {
         p.Label(font, label.text, 200, 33, 30, style);
         return cell;
     }
-    p.Fill(panel, [&](float, float y) { return Mix(Hex(0x22335C, 0.86f), Hex(0x0E1530, 0.9f), (y - y0) / (y1 - y0)); }, 0, 0, 400, 66);
-    p.Fill([&](float x, float y) { return RoundedBoxDistance(x, y, x0 + 6, y0 + 3, x1 - 6, (y0 + y1) * 0.5f, radius - 4); },
-           [&](float, float y) { return Hex(0xA8C8FF, 0.14f * (1.0f - (y - y0) / ((y1 - y0) * 0.5f))); }, 0, 0, 400, 66);
-    p.Fill([&](float x, float y) { return std::fabs(panel(x, y) + 1.0f) - 1.0f; }, [](float, float) { return Hex(0x8FB4E8, 0.85f); }, 0, 0,
-           400, 66);
+    p.Fill(
+        panel, [&](float, float y) { return Mix(Hex(0x22335C, 0.86f), Hex(0x0E1530, 0.9f), (y - y0) / (y1 - y0)); }, 0,
+        0, 400, 66);
+    p.Fill([&](float x,
+               float y) { return RoundedBoxDistance(x, y, x0 + 6, y0 + 3, x1 - 6, (y0 + y1) * 0.5f, radius - 4); },
+           [&](float, float y) { return Hex(0xA8C8FF, 0.14f * (1.0f - (y - y0) / ((y1 - y0) * 0.5f))); }, 0, 0, 400,
+           66);
+    p.Fill([&](float x, float y) { return std::fabs(panel(x, y) + 1.0f) - 1.0f; },
+           [](float, float) { return Hex(0x8FB4E8, 0.85f); }, 0, 0, 400, 66);
     TLabelStyle style;
     style.top = Hex(0xF2F6FF);
     style.bottom = Hex(0xB4C6E6);
@@ -294,7 +313,8 @@ TCanvas Credits(const TFont& font) {
     TVirtualPainter p(c, w / kVirtualWidth, h / kVirtualHeight);
     const float x0 = 70, y0 = 24, x1 = 730, y1 = 576;
     p.Fill([&](float x, float y) { return RoundedBoxDistance(x, y, x0, y0, x1, y1, 22); },
-           [&](float, float y) { return Mix(Hex(0x141C3A, 0.92f), Hex(0x070A18, 0.94f), (y - y0) / (y1 - y0)); }, 0, 0, 800, 600);
+           [&](float, float y) { return Mix(Hex(0x141C3A, 0.92f), Hex(0x070A18, 0.94f), (y - y0) / (y1 - y0)); }, 0, 0,
+           800, 600);
     p.Fill([&](float x, float y) { return std::fabs(RoundedBoxDistance(x, y, x0, y0, x1, y1, 22) + 2.0f) - 1.0f; },
            [](float, float) { return Hex(0xFFC861, 0.8f); }, 0, 0, 800, 600);
 
@@ -318,8 +338,8 @@ TCanvas Credits(const TFont& font) {
     TLabelStyle heading = text;
     heading.top = Hex(0xFFD27A);
     heading.bottom = Hex(0xFFA040);
-    p.Fill([](float x, float y) { return SegmentDistance(x, y, 150, 150, 650, 150, 0.8f); }, [](float, float) { return Hex(0xFFC861, 0.5f); },
-           140, 145, 660, 155);
+    p.Fill([](float x, float y) { return SegmentDistance(x, y, 150, 150, 650, 150, 0.8f); },
+           [](float, float) { return Hex(0xFFC861, 0.5f); }, 140, 145, 660, 155);
     p.Label(font, "Built with these libraries", 400, 176, 18, heading);
 
     struct TLibrary {
@@ -349,8 +369,8 @@ TCanvas Credits(const TFont& font) {
         p.Label(font, library.licence, 412, y, 16, licence, TAlign::Left);
         y += 26;
     }
-    p.Fill([](float x, float yy) { return SegmentDistance(x, yy, 150, 506, 650, 506, 0.8f); }, [](float, float) { return Hex(0xFFC861, 0.5f); },
-           140, 500, 660, 512);
+    p.Fill([](float x, float yy) { return SegmentDistance(x, yy, 150, 506, 650, 506, 0.8f); },
+           [](float, float) { return Hex(0xFFC861, 0.5f); }, 140, 500, 660, 512);
     p.Label(font, "Every picture, sound and tune was made by the game's own tools.", 400, 526, 14, licence);
     TLabelStyle hint = heading;
     p.Label(font, "Click or press Enter to return", 400, 554, 15, hint);

@@ -54,8 +54,10 @@ std::vector<TMelodyNote> ParseMelody(const std::string& text) {
         if (name != "r") {
             int pitch = kLetter[name[0] - 'A'];
             size_t k = 1;
-            if (name[k] == '#') ++pitch, ++k;
-            else if (name[k] == 'b') --pitch, ++k;
+            if (name[k] == '#')
+                ++pitch, ++k;
+            else if (name[k] == 'b')
+                --pitch, ++k;
             midi = pitch + 12 * (name[k] - '0' + 1);
         }
         notes.push_back({midi, beats});
@@ -68,7 +70,11 @@ std::vector<TMelodyNote> ParseMelody(const std::string& text) {
 class TArrangement {
 public:
     TArrangement(double bpm, int bars, uint64_t seed)
-        : beatSeconds_(60.0 / bpm), dry_(Frames(bars * 4 + 8)), echo_(dry_.Frames()), room_(dry_.Frames()), noise_(seed) {}
+        : beatSeconds_(60.0 / bpm),
+          dry_(Frames(bars * 4 + 8)),
+          echo_(dry_.Frames()),
+          room_(dry_.Frames()),
+          noise_(seed) {}
 
     double BeatSeconds() const { return beatSeconds_; }
 
@@ -89,11 +95,14 @@ public:
             }
             TFilter filter;
             const float pan = (index % 2 ? 0.35f : -0.35f) * (index == 3 ? 0.0f : 1.0f);
-            Render(beat, env.Length(held), [&](float t) {
-                filter.Set(700.0f + 900.0f * std::min(1.0f, t / 2.0f), 0.9f);
-                const float v = (saws[0].Saw() + saws[1].Saw() + saws[2].Saw()) * env.At(t, held);
-                return filter.LowPass(v) * velocity * 0.05f;
-            }, pan, 0.0f, 0.5f);
+            Render(
+                beat, env.Length(held),
+                [&](float t) {
+                    filter.Set(700.0f + 900.0f * std::min(1.0f, t / 2.0f), 0.9f);
+                    const float v = (saws[0].Saw() + saws[1].Saw() + saws[2].Saw()) * env.At(t, held);
+                    return filter.LowPass(v) * velocity * 0.05f;
+                },
+                pan, 0.0f, 0.5f);
             ++index;
         }
     }
@@ -102,13 +111,17 @@ public:
     void Piano(int note, double beat, double beats, float velocity, float pan) {
         const float held = Seconds(beats);
         const float hz = MidiToHz(static_cast<float>(note));
-        Render(beat, held + 0.6f, [&](float t) {
-            const float index = 1.6f * std::exp(-t * 4.0f) + 0.2f;
-            const float tine = std::sin(kTwoPi * hz * 14.0f * t) * 0.15f * std::exp(-t * 30.0f);
-            const float v = std::sin(kTwoPi * hz * t + index * std::sin(kTwoPi * hz * t)) + tine;
-            const float amp = std::exp(-t * 2.2f) * std::min(1.0f, t * 500.0f) * (t < held ? 1.0f : std::max(0.0f, 1.0f - (t - held) / 0.6f));
-            return v * amp * velocity * 0.16f;
-        }, pan, 0.25f, 0.35f);
+        Render(
+            beat, held + 0.6f,
+            [&](float t) {
+                const float index = 1.6f * std::exp(-t * 4.0f) + 0.2f;
+                const float tine = std::sin(kTwoPi * hz * 14.0f * t) * 0.15f * std::exp(-t * 30.0f);
+                const float v = std::sin(kTwoPi * hz * t + index * std::sin(kTwoPi * hz * t)) + tine;
+                const float amp = std::exp(-t * 2.2f) * std::min(1.0f, t * 500.0f) *
+                                  (t < held ? 1.0f : std::max(0.0f, 1.0f - (t - held) / 0.6f));
+                return v * amp * velocity * 0.16f;
+            },
+            pan, 0.25f, 0.35f);
     }
 
     // Plucked string (Karplus-Strong).
@@ -119,13 +132,16 @@ public:
         shape.Set(1500.0f + 5000.0f * brightness, 0.7f);
         for (float& v : string) v = shape.LowPass(noise_.Next());
         size_t head = 0;
-        Render(beat, 1.4f, [&](float t) {
-            const float v = string[head];
-            const float next = string[(head + 1) % string.size()];
-            string[head] = (v + next) * 0.5f * 0.994f;
-            head = (head + 1) % string.size();
-            return v * velocity * 0.5f * std::min(1.0f, (1.4f - t) * 8.0f);
-        }, pan, 0.35f, 0.3f);
+        Render(
+            beat, 1.4f,
+            [&](float t) {
+                const float v = string[head];
+                const float next = string[(head + 1) % string.size()];
+                string[head] = (v + next) * 0.5f * 0.994f;
+                head = (head + 1) % string.size();
+                return v * velocity * 0.5f * std::min(1.0f, (1.4f - t) * 8.0f);
+            },
+            pan, 0.35f, 0.3f);
     }
 
     void Bass(int note, double beat, double beats, float velocity) {
@@ -135,11 +151,14 @@ public:
         saw.SetFrequency(MidiToHz(static_cast<float>(note)));
         TFilter filter;
         TEnvelope env{0.008f, 0.25f, 0.7f, 0.08f};
-        Render(beat, env.Length(held), [&](float t) {
-            filter.Set(250.0f + 900.0f * std::exp(-t * 12.0f), 1.2f);
-            const float v = sine.Sine() * 0.8f + filter.LowPass(saw.Saw()) * 0.5f;
-            return v * env.At(t, held) * velocity * 0.33f;
-        }, 0.0f, 0.0f, 0.05f);
+        Render(
+            beat, env.Length(held),
+            [&](float t) {
+                filter.Set(250.0f + 900.0f * std::exp(-t * 12.0f), 1.2f);
+                const float v = sine.Sine() * 0.8f + filter.LowPass(saw.Saw()) * 0.5f;
+                return v * env.At(t, held) * velocity * 0.33f;
+            },
+            0.0f, 0.0f, 0.05f);
     }
 
     // Lead voice: `bright` 0 gives a soft flute-like tone, 1 a buzzy synth.
@@ -151,22 +170,30 @@ public:
         vibrato.SetFrequency(5.2f);
         TFilter filter;
         TEnvelope env{0.03f, 0.2f, 0.75f, 0.25f};
-        Render(beat, env.Length(held), [&](float t) {
-            const float wobble = 1.0f + 0.004f * vibrato.Sine() * std::min(1.0f, std::max(0.0f, (t - 0.25f) * 3.0f));
-            main.SetFrequency(hz * wobble);
-            buzz.SetFrequency(hz * wobble * 1.003f);
-            filter.Set(1200.0f + 2600.0f * bright + 1500.0f * std::exp(-t * 8.0f), 1.0f);
-            const float v = main.Triangle() * (1.0f - bright * 0.5f) + filter.LowPass(buzz.Saw()) * bright * 0.6f;
-            return v * env.At(t, held) * velocity * 0.24f;
-        }, pan, 0.45f, 0.35f);
+        Render(
+            beat, env.Length(held),
+            [&](float t) {
+                const float wobble =
+                    1.0f + 0.004f * vibrato.Sine() * std::min(1.0f, std::max(0.0f, (t - 0.25f) * 3.0f));
+                main.SetFrequency(hz * wobble);
+                buzz.SetFrequency(hz * wobble * 1.003f);
+                filter.Set(1200.0f + 2600.0f * bright + 1500.0f * std::exp(-t * 8.0f), 1.0f);
+                const float v = main.Triangle() * (1.0f - bright * 0.5f) + filter.LowPass(buzz.Saw()) * bright * 0.6f;
+                return v * env.At(t, held) * velocity * 0.24f;
+            },
+            pan, 0.45f, 0.35f);
     }
 
     void Kick(double beat, float velocity) {
         TOscillator body;
-        Render(beat, 0.45f, [&](float t) {
-            body.SetFrequency(48.0f + 110.0f * std::exp(-t * 28.0f));
-            return (body.Sine() * std::exp(-t * 7.0f) + noise_.Next() * std::exp(-t * 300.0f) * 0.3f) * velocity * 0.55f;
-        }, 0.0f, 0.0f, 0.04f);
+        Render(
+            beat, 0.45f,
+            [&](float t) {
+                body.SetFrequency(48.0f + 110.0f * std::exp(-t * 28.0f));
+                return (body.Sine() * std::exp(-t * 7.0f) + noise_.Next() * std::exp(-t * 300.0f) * 0.3f) * velocity *
+                       0.55f;
+            },
+            0.0f, 0.0f, 0.04f);
     }
 
     void Snare(double beat, float velocity) {
@@ -174,17 +201,23 @@ public:
         tone.SetFrequency(185.0f);
         TFilter filter;
         filter.Set(1900.0f, 0.8f);
-        Render(beat, 0.3f, [&](float t) {
-            const float v = filter.BandPass(noise_.Next()) * std::exp(-t * 16.0f) * 1.3f + tone.Sine() * std::exp(-t * 25.0f) * 0.5f;
-            return v * velocity * 0.3f;
-        }, 0.1f, 0.0f, 0.3f);
+        Render(
+            beat, 0.3f,
+            [&](float t) {
+                const float v = filter.BandPass(noise_.Next()) * std::exp(-t * 16.0f) * 1.3f +
+                                tone.Sine() * std::exp(-t * 25.0f) * 0.5f;
+                return v * velocity * 0.3f;
+            },
+            0.1f, 0.0f, 0.3f);
     }
 
     void Hat(double beat, float velocity, float pan) {
         TFilter filter;
         filter.Set(7500.0f, 0.8f);
-        Render(beat, 0.08f, [&](float t) { return filter.HighPass(noise_.Next()) * std::exp(-t * 70.0f) * velocity * 0.12f; }, pan, 0.0f,
-               0.1f);
+        Render(
+            beat, 0.08f,
+            [&](float t) { return filter.HighPass(noise_.Next()) * std::exp(-t * 70.0f) * velocity * 0.12f; }, pan,
+            0.0f, 0.1f);
     }
 
     // Plays a melody from `beat` with the lead; returns the beat after it.
@@ -198,7 +231,8 @@ public:
 
     // Dry + echo + room, gently saturated and levelled, faded at the end.
     TStereo Mix(double endBeat) {
-        const TStereo echoed = Echo(echo_, static_cast<float>(beatSeconds_ * 0.75), static_cast<float>(beatSeconds_ * 0.5), 0.38f);
+        const TStereo echoed =
+            Echo(echo_, static_cast<float>(beatSeconds_ * 0.75), static_cast<float>(beatSeconds_ * 0.5), 0.38f);
         TStereo roomIn = room_;
         for (size_t i = 0; i < roomIn.Frames(); ++i) {
             roomIn.left[i] += echoed.left[i] * 0.4f;
@@ -254,8 +288,8 @@ private:
 TStereo SwingTheory() {
     const int bars = 33;
     TArrangement a(96.0, bars, 401);
-    const TChord verse[4] = {Minor(57), Major(53), Major(48), Major(55)};     // Am F C G
-    const TChord bridge[4] = {Major(53), Major(55), Minor(52), Minor(57)};    // F G Em Am
+    const TChord verse[4] = {Minor(57), Major(53), Major(48), Major(55)};   // Am F C G
+    const TChord bridge[4] = {Major(53), Major(55), Minor(52), Minor(57)};  // F G Em Am
     const std::string melodyA =
         "E5:1 C5:.5 D5:.5 E5:1 A5:1  G5:1.5 F5:.5 E5:1 C5:1  E5:1 G5:1 C6:1.5 B5:.5  B5:1 A5:.5 G5:.5 D5:2 "
         "E5:1 C5:.5 D5:.5 E5:1 A5:1  C6:1.5 A5:.5 F5:1 A5:1  G5:1 E5:.5 D5:.5 C5:1 E5:1  D5:2.5 r:1.5";
@@ -280,7 +314,8 @@ TStereo SwingTheory() {
         const std::vector<int> tones = ArpeggioTones(chord, 60);
         for (int step = 0; step < 8; ++step) {
             const float accent = step % 2 == 0 ? 0.75f : 0.55f;
-            a.Piano(tones[static_cast<size_t>(pattern[step])], b + step * 0.5, 0.5, accent * (bar >= 28 ? 0.8f : 1.0f), step % 2 ? 0.35f : -0.35f);
+            a.Piano(tones[static_cast<size_t>(pattern[step])], b + step * 0.5, 0.5, accent * (bar >= 28 ? 0.8f : 1.0f),
+                    step % 2 ? 0.35f : -0.35f);
         }
         if (bar >= 4 && bar < 28) {
             const int root = RootIn(chord, 33);
@@ -311,8 +346,10 @@ TStereo HookLine() {
     const TChord verse[4] = {Minor(50), Major(48), Major(46), Major(45)};  // Dm C Bb A
     const TChord bridge[8] = {Major(53), Major(48), Minor(50), Major(46), Minor(55), Major(45), Minor(50), Major(45)};
     const std::string melodyA =
-        "D5:.5 F5:.5 A5:1 G5:.5 F5:.5 E5:1  E5:.5 G5:.5 C6:1 Bb5:.5 A5:.5 G5:1  F5:.5 Bb5:.5 D6:1 C6:.5 Bb5:.5 A5:1  A5:1 G5:.5 E5:.5 C#5:2 "
-        "D5:.5 F5:.5 A5:1 D6:1 A5:1  G5:.5 A5:.5 G5:1 E5:1 C5:1  D5:1 F5:.5 Bb5:.5 A5:1 G5:1  E5:.5 F5:.5 E5:.5 C#5:.5 A4:2";
+        "D5:.5 F5:.5 A5:1 G5:.5 F5:.5 E5:1  E5:.5 G5:.5 C6:1 Bb5:.5 A5:.5 G5:1  F5:.5 Bb5:.5 D6:1 C6:.5 Bb5:.5 A5:1  "
+        "A5:1 G5:.5 E5:.5 C#5:2 "
+        "D5:.5 F5:.5 A5:1 D6:1 A5:1  G5:.5 A5:.5 G5:1 E5:1 C5:1  D5:1 F5:.5 Bb5:.5 A5:1 G5:1  E5:.5 F5:.5 E5:.5 C#5:.5 "
+        "A4:2";
     const std::string melodyB =
         "C6:1 A5:1 F5:1 A5:1  G5:1.5 E5:.5 C5:2  D5:.5 E5:.5 F5:.5 A5:.5 D6:2  D6:1 C6:.5 Bb5:.5 F5:2 "
         "G5:1 Bb5:1 D6:1 Bb5:1  C#6:1.5 B5:.5 A5:1 E5:1  F5:1 E5:.5 D5:.5 A5:2  E5:1 C#5:1 A4:2";
@@ -344,7 +381,8 @@ TStereo HookLine() {
         if (bar >= 4 && bar < 30) {
             const int root = RootIn(chord, 33);
             const int line[8] = {0, 0, 12, 0, 0, 7, 12, 10};
-            for (int step = 0; step < 8; ++step) a.Bass(root + line[step], b + step * 0.5, 0.5, step % 2 ? 0.6f : 0.85f);
+            for (int step = 0; step < 8; ++step)
+                a.Bass(root + line[step], b + step * 0.5, 0.5, step % 2 ? 0.6f : 0.85f);
             a.Kick(b, 1.0f);
             a.Kick(b + 1.5, 0.6f);
             a.Kick(b + 2, 0.9f);

@@ -8,7 +8,7 @@
 #include "tools/assets/synth.h"
 
 struct TMusicTrack {
-    std::string file;   // relative to the game directory
+    std::string file;  // relative to the game directory
     std::string title;
     TStereo (*render)();
 };

@@ -27,8 +27,8 @@ float RidgedNoise(float x, float y, TPeriod period, int octaves, uint32_t seed);
 
 // Cellular (Worley) noise: one random feature point per cell.
 struct TCellSample {
-    float nearest;      // distance to the nearest feature point, in cells
-    float second;       // distance to the second nearest
-    uint32_t cellId;    // hash of the nearest point's cell, for a per-cell tint
+    float nearest;    // distance to the nearest feature point, in cells
+    float second;     // distance to the second nearest
+    uint32_t cellId;  // hash of the nearest point's cell, for a per-cell tint
 };
 TCellSample CellNoise(float x, float y, TPeriod period, uint32_t seed);

@@ -31,7 +31,9 @@ public:
     TVorbisStream(const TVorbisStream&) = delete;
     TVorbisStream& operator=(const TVorbisStream&) = delete;
 
-    void AddComment(const char* key, const std::string& value) { vorbis_comment_add_tag(&comment_, key, value.c_str()); }
+    void AddComment(const char* key, const std::string& value) {
+        vorbis_comment_add_tag(&comment_, key, value.c_str());
+    }
 
     void WriteHeaders(std::vector<uint8_t>& out) {
         ogg_packet header, commentHeader, codeHeader;

@@ -12,7 +12,8 @@ std::string TOutputDir::PathOf(std::string_view relative) const {
 void TOutputDir::MakeRoot() const {
     std::error_code error;
     std::filesystem::create_directories(root_, error);
-    if (error || !std::filesystem::is_directory(root_)) throw std::runtime_error("cannot create the game directory " + root_);
+    if (error || !std::filesystem::is_directory(root_))
+        throw std::runtime_error("cannot create the game directory " + root_);
 }
 
 void TOutputDir::MakeParent(std::string_view relative) const {

@@ -5,7 +5,9 @@
 
 namespace {
 
-std::vector<float> Silence(double seconds) { return std::vector<float>(static_cast<size_t>(SecondsToSamples(seconds)), 0.0f); }
+std::vector<float> Silence(double seconds) {
+    return std::vector<float>(static_cast<size_t>(SecondsToSamples(seconds)), 0.0f);
+}
 
 // Fades the first and last few milliseconds so a one-shot never clicks.
 void SoftEdges(std::vector<float>& s) {
@@ -75,7 +77,8 @@ std::vector<uint8_t> Release() {
 std::vector<uint8_t> Attach() {
     std::vector<float> s = Silence(0.45);
     // Inharmonic partials of a small steel piece.
-    const float partials[][3] = {{1320.0f, 1.0f, 14.0f}, {2873.0f, 0.6f, 20.0f}, {4410.0f, 0.35f, 28.0f}, {6120.0f, 0.2f, 40.0f}};
+    const float partials[][3] = {
+        {1320.0f, 1.0f, 14.0f}, {2873.0f, 0.6f, 20.0f}, {4410.0f, 0.35f, 28.0f}, {6120.0f, 0.2f, 40.0f}};
     TOscillator ring[4];
     for (int k = 0; k < 4; ++k) ring[k].SetFrequency(partials[k][0]);
     TOscillator thunk;
@@ -125,7 +128,8 @@ std::vector<uint8_t> Shot() {
 constexpr double kLoopSeconds = 6.0;
 constexpr double kFoldSeconds = 0.5;
 
-TStereo RenderLoop(uint64_t seed, const std::function<void(size_t frame, float t, TNoise& noise, float& left, float& right)>& voice) {
+TStereo RenderLoop(uint64_t seed,
+                   const std::function<void(size_t frame, float t, TNoise& noise, float& left, float& right)>& voice) {
     const size_t total = static_cast<size_t>(SecondsToSamples(kLoopSeconds + kFoldSeconds));
     TStereo out(total);
     TNoise noise(seed);
@@ -155,7 +159,9 @@ TStereo LoopWithRoom(const TStereo& dry, float amount) {
     return out;
 }
 
-float LoopLfo(float t, int cycles) { return std::sin(kTwoPi * static_cast<float>(cycles) * t / static_cast<float>(kLoopSeconds)); }
+float LoopLfo(float t, int cycles) {
+    return std::sin(kTwoPi * static_cast<float>(cycles) * t / static_cast<float>(kLoopSeconds));
+}
 
 std::vector<uint8_t> Wind() {
     TFilter bandL, bandR, lowL, lowR;
@@ -224,8 +230,9 @@ std::vector<uint8_t> Bubbles() {
     };
     std::vector<TBubble> bubbles;
     for (int i = 0; i < 26; ++i)
-        bubbles.push_back({static_cast<float>(random.Range(0.0, kLoopSeconds - 0.1)), static_cast<float>(random.Range(260.0, 900.0)),
-                           static_cast<float>(random.Range(0.04, 0.12)), static_cast<float>(random.Range(-0.8, 0.8))});
+        bubbles.push_back({static_cast<float>(random.Range(0.0, kLoopSeconds - 0.1)),
+                           static_cast<float>(random.Range(260.0, 900.0)), static_cast<float>(random.Range(0.04, 0.12)),
+                           static_cast<float>(random.Range(-0.8, 0.8))});
     TFilter bed;
     TStereo s = RenderLoop(315, [&](size_t, float t, TNoise& noise, float& l, float& r) {
         bed.Set(220.0f, 1.2f);
@@ -258,7 +265,8 @@ std::vector<uint8_t> Chimes() {
     };
     std::vector<TBell> bells;
     for (int i = 0; i < 12; ++i)
-        bells.push_back({static_cast<float>(i * kLoopSeconds / 12.0 + random.Range(0.0, 0.2)), MidiToHz(static_cast<float>(scale[random.Below(8)])),
+        bells.push_back({static_cast<float>(i * kLoopSeconds / 12.0 + random.Range(0.0, 0.2)),
+                         MidiToHz(static_cast<float>(scale[random.Below(8)])),
                          static_cast<float>(random.Range(-0.7, 0.7))});
     const size_t n = static_cast<size_t>(SecondsToSamples(kLoopSeconds));
     TStereo dry(n);
@@ -269,8 +277,8 @@ std::vector<uint8_t> Chimes() {
             const float t = static_cast<float>(i) / kSampleRate;
             // FM bell: modulator at 3.5 times the carrier, its depth dying fast.
             const float index = 2.0f * std::exp(-t * 6.0f);
-            const float v = std::sin(kTwoPi * bell.hz * t + index * std::sin(kTwoPi * bell.hz * 3.5f * t)) * std::exp(-t * 2.2f) *
-                            std::min(1.0f, t * 400.0f);
+            const float v = std::sin(kTwoPi * bell.hz * t + index * std::sin(kTwoPi * bell.hz * 3.5f * t)) *
+                            std::exp(-t * 2.2f) * std::min(1.0f, t * 400.0f);
             dry.Add((start + i) % n, v * 0.25f, bell.pan);
         }
     }
@@ -292,10 +300,8 @@ std::vector<TSoundAsset> EffectSounds() {
 
 std::vector<TSoundAsset> ZoneSounds() {
     return {
-        {"effects/wind.wav", "wind.wav", Wind},
-        {"effects/hum.wav", "hum.wav", Hum},
-        {"effects/drone.wav", "drone.wav", Drone},
-        {"effects/bubbles.wav", "bubbles.wav", Bubbles},
+        {"effects/wind.wav", "wind.wav", Wind},       {"effects/hum.wav", "hum.wav", Hum},
+        {"effects/drone.wav", "drone.wav", Drone},    {"effects/bubbles.wav", "bubbles.wav", Bubbles},
         {"effects/chimes.wav", "chimes.wav", Chimes},
     };
 }

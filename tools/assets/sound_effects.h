@@ -8,8 +8,8 @@
 #include <vector>
 
 struct TSoundAsset {
-    std::string file;   // relative to the game directory
-    std::string title;  // shown in the list
+    std::string file;                            // relative to the game directory
+    std::string title;                           // shown in the list
     std::function<std::vector<uint8_t>()> make;  // the encoded file
 };
 

@@ -7,8 +7,10 @@ TReverb::TReverb(float roomSize, float damping) : feedback_(roomSize), damping_(
     static const int kAllPassLengths[4] = {556, 441, 341, 225};
     const int spread = 23;
     for (int side = 0; side < 2; ++side) {
-        for (int i = 0; i < 8; ++i) combs_[side][i].buffer.assign(static_cast<size_t>(kCombLengths[i] + side * spread), 0.0f);
-        for (int i = 0; i < 4; ++i) allPasses_[side][i].buffer.assign(static_cast<size_t>(kAllPassLengths[i] + side * spread), 0.0f);
+        for (int i = 0; i < 8; ++i)
+            combs_[side][i].buffer.assign(static_cast<size_t>(kCombLengths[i] + side * spread), 0.0f);
+        for (int i = 0; i < 4; ++i)
+            allPasses_[side][i].buffer.assign(static_cast<size_t>(kAllPassLengths[i] + side * spread), 0.0f);
     }
 }
 
@@ -81,7 +83,8 @@ void Normalise(std::vector<float>& sound, float peak) {
 
 void Normalise(TStereo& sound, float peak) {
     float loudest = 0.0f;
-    for (size_t i = 0; i < sound.Frames(); ++i) loudest = std::max({loudest, std::fabs(sound.left[i]), std::fabs(sound.right[i])});
+    for (size_t i = 0; i < sound.Frames(); ++i)
+        loudest = std::max({loudest, std::fabs(sound.left[i]), std::fabs(sound.right[i])});
     if (loudest <= 0.0f) return;
     const float gain = peak / loudest;
     for (size_t i = 0; i < sound.Frames(); ++i) {

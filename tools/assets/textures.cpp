@@ -50,14 +50,17 @@ TColor Shade(const TColor& albedo, float light) {
     return {albedo.r * light, albedo.g * light, albedo.b * light, albedo.a};
 }
 TColor Add(const TColor& c, float v) { return {c.r + v, c.g + v, c.b + v, c.a}; }
-TColor AddColour(const TColor& c, const TColor& d, float k) { return {c.r + d.r * k, c.g + d.g * k, c.b + d.b * k, c.a}; }
+TColor AddColour(const TColor& c, const TColor& d, float k) {
+    return {c.r + d.r * k, c.g + d.g * k, c.b + d.b * k, c.a};
+}
 
 // Runs `f(x, y, u, v)` for every pixel, u and v in [0, 1).
 template <class F>
 void ForEachPixel(TCanvas& canvas, F f) {
     const float w = static_cast<float>(canvas.Width()), h = static_cast<float>(canvas.Height());
     for (int y = 0; y < canvas.Height(); ++y)
-        for (int x = 0; x < canvas.Width(); ++x) f(x, y, (static_cast<float>(x) + 0.5f) / w, (static_cast<float>(y) + 0.5f) / h);
+        for (int x = 0; x < canvas.Width(); ++x)
+            f(x, y, (static_cast<float>(x) + 0.5f) / w, (static_cast<float>(y) + 0.5f) / h);
 }
 
 // Draws a small shape at (cx, cy) and at its copies one tile away, so that
@@ -69,8 +72,9 @@ void FillWrapped(TCanvas& c, float cx, float cy, float reach, Distance distance,
         for (int ox = -1; ox <= 1; ++ox) {
             const float px = cx + ox * w, py = cy + oy * h;
             if (px + reach < 0 || py + reach < 0 || px - reach > w || py - reach > h) continue;
-            c.FillShape([&](float x, float y) { return distance(x - px, y - py); }, [&](float x, float y) { return paint(x - px, y - py); },
-                        static_cast<int>(px - reach) - 1, static_cast<int>(py - reach) - 1, static_cast<int>(px + reach) + 2,
+            c.FillShape([&](float x, float y) { return distance(x - px, y - py); },
+                        [&](float x, float y) { return paint(x - px, y - py); }, static_cast<int>(px - reach) - 1,
+                        static_cast<int>(py - reach) - 1, static_cast<int>(px + reach) + 2,
                         static_cast<int>(py + reach) + 2);
         }
     }
@@ -98,7 +102,8 @@ TCanvas MetalPlate() {
         }
     }
     ForEachPixel(c, [&](int x, int y, float u, float v) {
-        const float brushed = FractalNoise(u * 2, v * 96, {2, 96}, 3, 11) * 0.07f + FractalNoise(u * 24, v * 160, {24, 160}, 2, 12) * 0.04f;
+        const float brushed = FractalNoise(u * 2, v * 96, {2, 96}, 3, 11) * 0.07f +
+                              FractalNoise(u * 24, v * 160, {24, 160}, 2, 12) * 0.04f;
         const float stain = FractalNoise(u * 4, v * 4, 4, 4, 13);
         TColor albedo = Hex(0x8A949E);
         albedo = Add(albedo, brushed);
@@ -152,8 +157,11 @@ TCanvas TechPanel() {
     TCanvas c(n, n);
     THeightField h(n, n);
     // Panels: a large one and a column of small ones, separated by grooves.
-    struct TRect { float x0, y0, x1, y1; };
-    const TRect panels[] = {{0, 0, 168, 128}, {168, 0, 256, 64}, {168, 64, 256, 128}, {0, 128, 96, 256}, {96, 128, 256, 200}, {96, 200, 256, 256}};
+    struct TRect {
+        float x0, y0, x1, y1;
+    };
+    const TRect panels[] = {{0, 0, 168, 128},  {168, 0, 256, 64},   {168, 64, 256, 128},
+                            {0, 128, 96, 256}, {96, 128, 256, 200}, {96, 200, 256, 256}};
     ForEachPixel(c, [&](int x, int y, float, float) {
         float best = -1.0f;
         for (const TRect& r : panels) {
@@ -188,8 +196,12 @@ TCanvas TechPanel() {
     const float lights[][2] = {{190, 32}, {210, 32}, {230, 32}, {212, 96}};
     for (const auto& l : lights) {
         c.FillShape([&](float x, float y) { return CircleDistance(x, y, l[0], l[1], 8.0f); },
-                    [&](float x, float y) { return WithAlpha(Hex(0xFFB347), 0.4f * (1.0f - std::hypot(x - l[0], y - l[1]) / 8.0f)); }, 0, 0, n, n);
-        c.FillShape([&](float x, float y) { return CircleDistance(x, y, l[0], l[1], 3.0f); }, [&](float, float) { return Hex(0xFFE2A8); }, 0, 0, n, n);
+                    [&](float x, float y) {
+                        return WithAlpha(Hex(0xFFB347), 0.4f * (1.0f - std::hypot(x - l[0], y - l[1]) / 8.0f));
+                    },
+                    0, 0, n, n);
+        c.FillShape([&](float x, float y) { return CircleDistance(x, y, l[0], l[1], 3.0f); },
+                    [&](float, float) { return Hex(0xFFE2A8); }, 0, 0, n, n);
     }
     return c;
 }
@@ -219,7 +231,8 @@ TCanvas StoneBricks() {
         TColor stone = Mix(Hex(0x8C8172), Hex(0xA89C88), tint);
         stone = Mix(stone, Hex(0x6E6A63), HashUnit(row, column, 44) * 0.5f);
         stone = Add(stone, rough * 0.06f);
-        stone = Mix(stone, Hex(0x4F5A3C), SmoothStep(0.35f, 0.75f, FractalNoise(u * 5, v * 5, 5, 4, 45)) * 0.55f);  // moss
+        stone =
+            Mix(stone, Hex(0x4F5A3C), SmoothStep(0.35f, 0.75f, FractalNoise(u * 5, v * 5, 5, 4, 45)) * 0.55f);  // moss
         const TColor mortarColour = Add(Hex(0x5A554D), rough * 0.04f);
         albedo[static_cast<size_t>(y) * n + x] = Mix(mortarColour, stone, brick);
     });
@@ -263,7 +276,8 @@ TCanvas Dirt() {
         const float p = (cell.cellId % 3 == 0) ? SmoothStep(size, size - 0.08f, cell.nearest) : 0.0f;
         pebble[static_cast<size_t>(y) * n + x] = p;
         pebbleId[static_cast<size_t>(y) * n + x] = cell.cellId;
-        h.At(x, y) = FractalNoise(u * 8, v * 8, 8, 5, 62) * 2.0f + p * 3.0f * std::sqrt(std::max(0.0f, 1.0f - cell.nearest / size));
+        h.At(x, y) = FractalNoise(u * 8, v * 8, 8, 5, 62) * 2.0f +
+                     p * 3.0f * std::sqrt(std::max(0.0f, 1.0f - cell.nearest / size));
     });
     ForEachPixel(c, [&](int x, int y, float u, float v) {
         const float tone = FractalNoise(u * 4, v * 4, 4, 4, 63);
@@ -307,8 +321,12 @@ TCanvas Grass() {
     for (int i = 0; i < 14; ++i) {
         const float x = static_cast<float>(random.Range(0, n)), y = static_cast<float>(random.Range(0, n));
         const TColor petal = (i % 2) ? Hex(0xF2E6A0) : Hex(0xE8A6D8);
-        FillWrapped(c, x, y, 4, [](float px, float py) { return CircleDistance(px, py, 0, 0, 2.4f); }, [&](float, float) { return petal; });
-        FillWrapped(c, x, y, 2, [](float px, float py) { return CircleDistance(px, py, 0, 0, 0.9f); }, [](float, float) { return Hex(0xF0A020); });
+        FillWrapped(
+            c, x, y, 4, [](float px, float py) { return CircleDistance(px, py, 0, 0, 2.4f); },
+            [&](float, float) { return petal; });
+        FillWrapped(
+            c, x, y, 2, [](float px, float py) { return CircleDistance(px, py, 0, 0, 0.9f); },
+            [](float, float) { return Hex(0xF0A020); });
     }
     return c;
 }
@@ -344,15 +362,19 @@ TCanvas WoodPlanks() {
         albedo = Mix(albedo, Hex(0x3A1E0C), SmoothStep(4.0f, 1.5f, knotD));
         c.At(x, y) = albedo;
     });
-    ForEachPixel(c, [&](int x, int y, float, float) { c.At(x, y) = Shade(c.At(x, y), 0.5f + 0.55f * h.Light(x, y, 1.3f)); });
+    ForEachPixel(
+        c, [&](int x, int y, float, float) { c.At(x, y) = Shade(c.At(x, y), 0.5f + 0.55f * h.Light(x, y, 1.3f)); });
     // Nail heads at both ends of each plank.
     for (int p = 0; p < planks; ++p) {
         const float joint = HashUnit(p, 0, 81) * n;
         for (float side : {9.0f, -9.0f}) {
             for (float off : {0.3f, 0.7f}) {
                 const float cx = joint + side, cy = std::fmod(p * ph + ph * off - ph * 0.5f + n, static_cast<float>(n));
-                FillWrapped(c, cx, cy, 4, [](float px, float py) { return CircleDistance(px, py, 0, 0, 2.2f); },
-                            [](float px, float py) { return Mix(Hex(0xB8B8B0), Hex(0x4A4A48), Clamp01((px + py) * 0.25f + 0.5f)); });
+                FillWrapped(
+                    c, cx, cy, 4, [](float px, float py) { return CircleDistance(px, py, 0, 0, 2.2f); },
+                    [](float px, float py) {
+                        return Mix(Hex(0xB8B8B0), Hex(0x4A4A48), Clamp01((px + py) * 0.25f + 0.5f));
+                    });
             }
         }
     }
@@ -427,12 +449,15 @@ TCanvas HazardStripes() {
         TColor paint = Mix(Hex(0x16140F), Hex(0xF2B705), band);
         // Worn paint shows the steel below, mostly along scratches.
         const float scratches = RidgedNoise(u * 6, v * 2, {6, 2}, 4, 112);
-        const float wear = SmoothStep(0.78f, 0.9f, scratches) + SmoothStep(0.45f, 0.7f, FractalNoise(u * 5, v * 5, 5, 4, 113)) * 0.6f;
+        const float wear =
+            SmoothStep(0.78f, 0.9f, scratches) + SmoothStep(0.45f, 0.7f, FractalNoise(u * 5, v * 5, 5, 4, 113)) * 0.6f;
         paint = Mix(paint, Hex(0x7C7F82), Clamp01(wear));
-        paint = Mix(paint, Hex(0x3A2A18), SmoothStep(0.3f, 0.8f, FractalNoise(u * 3, v * 3, 3, 4, 114)) * 0.35f);  // grime
+        paint =
+            Mix(paint, Hex(0x3A2A18), SmoothStep(0.3f, 0.8f, FractalNoise(u * 3, v * 3, 3, 4, 114)) * 0.35f);  // grime
         c.At(x, y) = paint;
     });
-    ForEachPixel(c, [&](int x, int y, float, float) { c.At(x, y) = Shade(c.At(x, y), 0.7f + 0.35f * h.Light(x, y, 1.0f)); });
+    ForEachPixel(
+        c, [&](int x, int y, float, float) { c.At(x, y) = Shade(c.At(x, y), 0.7f + 0.35f * h.Light(x, y, 1.0f)); });
     return c;
 }
 
@@ -459,7 +484,8 @@ TCanvas Glass() {
     const int n = 256;
     TCanvas c(n, n);
     ForEachPixel(c, [&](int x, int y, float u, float v) {
-        const float streak = std::pow(0.5f + 0.5f * std::sin((u + v) * 2 * kPi * 2.0f + FractalNoise(u * 2, v * 2, 2, 2, 131)), 12.0f);
+        const float streak =
+            std::pow(0.5f + 0.5f * std::sin((u + v) * 2 * kPi * 2.0f + FractalNoise(u * 2, v * 2, 2, 2, 131)), 12.0f);
         const float tint = 0.5f + 0.5f * FractalNoise(u * 4, v * 4, 4, 3, 132);
         TColor out = Mix(Hex(0x8FC8E8), Hex(0xCFEFFF), tint);
         out = Mix(out, Hex(0xFFFFFF), streak * 0.8f);
@@ -513,19 +539,24 @@ TCanvas MagnetField() {
         const float arc = y > cy ? std::max(ring, std::max(std::fabs(x - cx) - outer, y - cy - 36.0f)) : ring;
         return y > cy ? std::max(std::max(std::fabs(x - cx) - outer, inner - std::fabs(x - cx)), y - cy - 36.0f) : arc;
     };
-    c.FillShape([&](float x, float y) { return horseshoe(x, y) - 3.0f; }, [](float, float) { return Hex(0x101018, 0.8f); }, 80, 70, 176, 176);
-    c.FillShape(horseshoe, [&](float x, float y) {
-        const TColor body = Mix(Hex(0xFF5A4A), Hex(0xB01818), Clamp01((x - cx + y - cy) / 80.0f + 0.5f));
-        const TColor pole = Mix(Hex(0xF0F4F8), Hex(0x8A949E), Clamp01((x - cx) / 60.0f + 0.5f));
-        return y > cy + 20.0f ? pole : body;
-    }, 80, 70, 176, 176);
+    c.FillShape([&](float x, float y) { return horseshoe(x, y) - 3.0f; },
+                [](float, float) { return Hex(0x101018, 0.8f); }, 80, 70, 176, 176);
+    c.FillShape(
+        horseshoe,
+        [&](float x, float y) {
+            const TColor body = Mix(Hex(0xFF5A4A), Hex(0xB01818), Clamp01((x - cx + y - cy) / 80.0f + 0.5f));
+            const TColor pole = Mix(Hex(0xF0F4F8), Hex(0x8A949E), Clamp01((x - cx) / 60.0f + 0.5f));
+            return y > cy + 20.0f ? pole : body;
+        },
+        80, 70, 176, 176);
     return c;
 }
 
 TCanvas BlackHole() {
     return RadialMarker(256, [](float r, float angle, float u, float v) {
         // Spiral arms: the angle winds with the log of the radius.
-        const float spiral = 0.5f + 0.5f * std::sin(angle * 3.0f + std::log(std::max(r, 0.02f)) * 7.0f + FractalNoise(u * 6, v * 6, 6, 3, 151) * 2.0f);
+        const float spiral = 0.5f + 0.5f * std::sin(angle * 3.0f + std::log(std::max(r, 0.02f)) * 7.0f +
+                                                    FractalNoise(u * 6, v * 6, 6, 3, 151) * 2.0f);
         const float disc = SmoothStep(0.16f, 0.3f, r) * SmoothStep(0.95f, 0.45f, r);
         const float hole = SmoothStep(0.2f, 0.14f, r);
         const float horizon = std::exp(-std::pow((r - 0.2f) / 0.03f, 2.0f));
@@ -567,12 +598,14 @@ TCanvas Nebula() {
         const float x = static_cast<float>(random.Range(0, n)), y = static_cast<float>(random.Range(0, n));
         const float big = static_cast<float>(std::pow(random.Unit(), 6.0));
         const float radius = 0.5f + big * 1.8f;
-        const TColor star = Mix(Hex(0xFFFFFF), (i % 3 == 0) ? Hex(0xFFD8A0) : Hex(0xA8C8FF), static_cast<float>(random.Unit()) * 0.6f);
-        FillWrapped(c, x, y, radius * 4 + 2, [&](float px, float py) { return CircleDistance(px, py, 0, 0, radius * 3.0f); },
-                    [&](float px, float py) {
-                        const float d = std::hypot(px, py) / (radius * 3.0f);
-                        return WithAlpha(star, std::pow(Clamp01(1.0f - d), 2.5f) * (0.5f + big));
-                    });
+        const TColor star =
+            Mix(Hex(0xFFFFFF), (i % 3 == 0) ? Hex(0xFFD8A0) : Hex(0xA8C8FF), static_cast<float>(random.Unit()) * 0.6f);
+        FillWrapped(
+            c, x, y, radius * 4 + 2, [&](float px, float py) { return CircleDistance(px, py, 0, 0, radius * 3.0f); },
+            [&](float px, float py) {
+                const float d = std::hypot(px, py) / (radius * 3.0f);
+                return WithAlpha(star, std::pow(Clamp01(1.0f - d), 2.5f) * (0.5f + big));
+            });
     }
     return c;
 }
@@ -690,10 +723,16 @@ TCanvas MakeCursor() {
         d = std::min(d, CircleDistance(x, y, cx, cy, 2.6f + grow));
         return d;
     };
-    c.FillShape([&](float x, float y) { return reticle(x, y, 3.5f); },
-                [&](float x, float y) { return WithAlpha(Hex(0x000000), 0.35f * Clamp01(-reticle(x, y, 3.5f) / 2.0f + 0.3f)); }, 0, 0, n, n);
-    c.FillShape([&](float x, float y) { return reticle(x, y, 1.5f); }, [](float, float) { return Hex(0x3A1A00, 0.9f); }, 0, 0, n, n);
+    c.FillShape(
+        [&](float x, float y) { return reticle(x, y, 3.5f); },
+        [&](float x, float y) { return WithAlpha(Hex(0x000000), 0.35f * Clamp01(-reticle(x, y, 3.5f) / 2.0f + 0.3f)); },
+        0, 0, n, n);
+    c.FillShape([&](float x, float y) { return reticle(x, y, 1.5f); }, [](float, float) { return Hex(0x3A1A00, 0.9f); },
+                0, 0, n, n);
     c.FillShape([&](float x, float y) { return reticle(x, y, 0.0f); },
-                [&](float x, float y) { return Mix(Hex(0xFFFFFF), Hex(0xFFB030), Clamp01(std::hypot(x - cx, y - cy) / 26.0f)); }, 0, 0, n, n);
+                [&](float x, float y) {
+                    return Mix(Hex(0xFFFFFF), Hex(0xFFB030), Clamp01(std::hypot(x - cx, y - cy) / 26.0f));
+                },
+                0, 0, n, n);
     return c;
 }

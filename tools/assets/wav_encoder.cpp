@@ -14,9 +14,7 @@ void PutU16(std::vector<uint8_t>& out, uint16_t v) {
 }
 void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
-int16_t ToPcm(float v) {
-    return static_cast<int16_t>(std::lround(std::max(-1.0f, std::min(1.0f, v)) * 32767.0f));
-}
+int16_t ToPcm(float v) { return static_cast<int16_t>(std::lround(std::max(-1.0f, std::min(1.0f, v)) * 32767.0f)); }
 
 std::vector<uint8_t> Encode(uint16_t channels, size_t frames, const float* const* data) {
     const uint32_t dataBytes = static_cast<uint32_t>(frames * channels * 2);
