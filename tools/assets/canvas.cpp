@@ -84,6 +84,57 @@ std::vector<uint8_t> TCanvas::ToBytes(bool withAlpha) const {
     return bytes;
 }
 
+void BleedIntoTransparent(TCanvas& canvas) {
+    const int w = canvas.Width(), h = canvas.Height();
+    std::vector<uint8_t> known(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) known[static_cast<size_t>(y) * w + x] = canvas.At(x, y).a > 0.0f;
+    auto unknownNeighbours = [&](int x, int y, std::vector<int>& out) {
+        for (int oy = -1; oy <= 1; ++oy) {
+            for (int ox = -1; ox <= 1; ++ox) {
+                const int nx = x + ox, ny = y + oy;
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h || known[static_cast<size_t>(ny) * w + nx]) continue;
+                out.push_back(ny * w + nx);
+            }
+        }
+    };
+    // Ring by ring outwards from the visible pixels: each transparent pixel
+    // takes the mean colour of the neighbours already coloured.
+    std::vector<int> frontier;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (known[static_cast<size_t>(y) * w + x]) unknownNeighbours(x, y, frontier);
+    std::vector<std::pair<int, TColor>> coloured;
+    while (!frontier.empty()) {
+        std::sort(frontier.begin(), frontier.end());
+        frontier.erase(std::unique(frontier.begin(), frontier.end()), frontier.end());
+        coloured.clear();
+        for (int index : frontier) {
+            const int x = index % w, y = index / w;
+            float r = 0.0f, g = 0.0f, b = 0.0f;
+            int count = 0;
+            for (int oy = -1; oy <= 1; ++oy) {
+                for (int ox = -1; ox <= 1; ++ox) {
+                    const int nx = x + ox, ny = y + oy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h || !known[static_cast<size_t>(ny) * w + nx]) continue;
+                    const TColor& c = canvas.At(nx, ny);
+                    r += c.r;
+                    g += c.g;
+                    b += c.b;
+                    ++count;
+                }
+            }
+            coloured.emplace_back(index, TColor{r / count, g / count, b / count, 0.0f});
+        }
+        frontier.clear();
+        for (const auto& [index, colour] : coloured) {
+            canvas.At(index % w, index / w) = colour;
+            known[static_cast<size_t>(index)] = 1;
+        }
+        for (const auto& entry : coloured) unknownNeighbours(entry.first % w, entry.first / w, frontier);
+    }
+}
+
 float CircleDistance(float px, float py, float cx, float cy, float radius) {
     return std::hypot(px - cx, py - cy) - radius;
 }

@@ -117,6 +117,11 @@ private:
     std::vector<TColor> pixels_;
 };
 
+// Gives every fully transparent pixel the colour of the nearest visible ones,
+// so that filtering and mipmaps, which mix neighbouring texels without regard
+// to alpha, do not pull a dark fringe into soft edges.
+void BleedIntoTransparent(TCanvas& canvas);
+
 // Signed distances (negative inside) of the shapes the pictures are made of.
 float CircleDistance(float px, float py, float cx, float cy, float radius);
 float RoundedBoxDistance(float px, float py, float x0, float y0, float x1, float y1, float radius);

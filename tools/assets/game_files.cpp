@@ -36,7 +36,7 @@ std::string DefaultSettingsText() {
     for (const TSettingKey& key : AllSettingKeys()) {
         if (section != key.section) {
             section = key.section;
-            text += (text.size() > 0 ? "\r\n[" : "[") + section + "]\r\n";
+            text += "\r\n[" + section + "]\r\n";
         }
         std::string value = key.gameDefault;
         if (section == "Sound" && std::string(key.key) == "music_vol") value = std::to_string(kShippedMusicVolume);

@@ -94,7 +94,8 @@ public:
                 saws[k].SetPhase(0.31f * k + 0.17f * index);
             }
             TFilter filter;
-            const float pan = (index % 2 ? 0.35f : -0.35f) * (index == 3 ? 0.0f : 1.0f);
+            // Chord tones spread left and right; the low root (the last note) in the middle.
+            const float pan = index == 3 ? 0.0f : (index % 2 ? 0.35f : -0.35f);
             Render(
                 beat, env.Length(held),
                 [&](float t) {
@@ -303,7 +304,7 @@ TStereo SwingTheory() {
         const TChord& chord = inBridge ? bridge[bar % 4] : verse[bar % 4];
         const bool last = bar == bars - 1;
         const float padLevel = bar < 4 ? 0.5f + 0.1f * bar : (bar >= 28 ? 0.8f : 0.65f);
-        a.Pad(last ? Minor(57) : chord, b, last ? 4.0 : 4.0, padLevel);
+        a.Pad(last ? Minor(57) : chord, b, 4.0, padLevel);
         if (last) {
             a.Piano(69, b, 4.0, 0.7f, 0.0f);
             a.Bass(33, b, 4.0, 0.8f);

@@ -15,7 +15,9 @@ void NoFlush(png_structp) {}
 
 }  // namespace
 
-std::vector<uint8_t> EncodePng(const TCanvas& canvas, bool withAlpha) {
+std::vector<uint8_t> EncodePng(const TCanvas& picture, bool withAlpha) {
+    TCanvas canvas = picture;
+    if (withAlpha) BleedIntoTransparent(canvas);
     const std::vector<uint8_t> pixels = canvas.ToBytes(withAlpha);
     const size_t rowBytes = static_cast<size_t>(canvas.Width()) * (withAlpha ? 4 : 3);
     std::vector<png_bytep> rows(static_cast<size_t>(canvas.Height()));

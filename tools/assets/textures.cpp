@@ -533,11 +533,14 @@ TCanvas MagnetField() {
     });
     // A horseshoe magnet in the middle: red body, steel poles.
     const float cx = 128, cy = 120, outer = 34, inner = 18;
+    // The upper half is a ring, the lower half two straight legs.
     auto horseshoe = [&](float x, float y) {
-        const float d = std::hypot(x - cx, y - cy);
-        const float ring = std::max(d - outer, inner - d);
-        const float arc = y > cy ? std::max(ring, std::max(std::fabs(x - cx) - outer, y - cy - 36.0f)) : ring;
-        return y > cy ? std::max(std::max(std::fabs(x - cx) - outer, inner - std::fabs(x - cx)), y - cy - 36.0f) : arc;
+        if (y <= cy) {
+            const float d = std::hypot(x - cx, y - cy);
+            return std::max(d - outer, inner - d);
+        }
+        const float across = std::fabs(x - cx);
+        return std::max(std::max(across - outer, inner - across), y - cy - 36.0f);
     };
     c.FillShape([&](float x, float y) { return horseshoe(x, y) - 3.0f; },
                 [](float, float) { return Hex(0x101018, 0.8f); }, 80, 70, 176, 176);
@@ -643,9 +646,7 @@ TCanvas Ball() {
         // Warm orange shell with a white band and a blue eye facing the player.
         const float grain = FractalNoise(u * 16, v * 16, 16, 3, 181) * 0.04f;
         TColor out = Mix(Hex(0xFF9A1F), Hex(0xE0550E), SmoothStep(0.15f, 1.0f, r));
-        const float band = SmoothStep(0.50f, 0.47f, std::fabs(r - 0.56f) * 8.0f);
         out = Mix(out, Hex(0xFFF4E0), SmoothStep(0.06f, 0.04f, std::fabs(r - 0.56f)));
-        (void)band;
         const float eye = SmoothStep(0.3f, 0.27f, r);
         out = Mix(out, Mix(Hex(0x2E7CF6), Hex(0x153A8C), r / 0.3f), eye);
         out = Mix(out, Hex(0xFFFFFF), SmoothStep(0.1f, 0.06f, std::hypot(dx + 0.09f, dy + 0.09f)));
@@ -672,8 +673,6 @@ TCanvas Rope() {
         TColor out = Mix(Hex(0x6B4E2C), Hex(0xD9B98A), round * 0.85f + fibre);
         out = Shade(out, 0.45f + 0.6f * across);
         c.At(x, y) = out;
-        (void)x;
-        (void)y;
     });
     return c;
 }
