@@ -300,7 +300,7 @@ void TGame::BuildLightList() {
         // Stable insertion: equal distances keep the level's order.
         auto at = lightList.end();
         while (at != lightList.begin() && (at - 1)->distance > distance) --at;
-        lightList.insert(at, TLightRef{static_cast<int32_t>(i), distance});
+        lightList.insert(at, TLightRef{static_cast<int32_t>(i), distance, &light});
     }
 }
 

@@ -13,6 +13,7 @@
 class TCamera;
 class TLevel;
 class TPlayer;
+struct TSceneLight;
 
 using TTextureHandle = uint32_t;  // 0: no texture
 
@@ -21,6 +22,7 @@ using TTextureHandle = uint32_t;  // 0: no texture
 struct TLightRef {
     int32_t index = 0;
     float distance = 0.0f;
+    const TSceneLight* light = nullptr;  // the level's light at `index`
 };
 
 // A cache of textures by file name: one upload per name until Clear.

@@ -1,0 +1,84 @@
+#include "menu/base_menu.h"
+
+#include "menu/menu.h"
+
+namespace {
+// The rectangles of the title and the four buttons, shared by both button
+// screens, as fractions of the virtual screen.
+constexpr float kTitle[4] = {0.0f, 0.05f, 1.0f, 0.16f};
+constexpr float kButtonRows[4][2] = {{0.16f, 0.27f}, {0.27f, 0.38f}, {0.38f, 0.49f}, {0.49f, 0.6f}};
+constexpr float kButtonLeft = 0.25f;
+constexpr float kButtonRight = 0.75f;
+}  // namespace
+
+TBaseMenu::TBaseMenu(TMenu& owner) : owner_(owner) {}
+
+void TBaseMenu::Init(const TMenuTextures& menuTextures) {
+    textures = menuTextures;
+    selection = 1;
+    activated = false;
+}
+
+void TBaseMenu::BuildButtonScreen(TTextureHandle sheet, const std::array<int32_t, 4>& buttonIds) {
+    items.clear();
+    TMenuItem title;
+    title.kind = TMenuItem::kTitle;
+    title.texture = sheet;
+    title.x0 = kTitle[0];
+    title.y0 = kTitle[1];
+    title.x1 = kTitle[2];
+    title.y1 = kTitle[3];
+    items.push_back(title);
+    for (size_t i = 0; i < buttonIds.size(); ++i) {
+        TMenuItem button;
+        button.id = buttonIds[i];
+        button.texture = sheet;
+        button.x0 = kButtonLeft;
+        button.x1 = kButtonRight;
+        button.y0 = kButtonRows[i][0];
+        button.y1 = kButtonRows[i][1];
+        items.push_back(button);
+    }
+    maxSelection = static_cast<uint32_t>(buttonIds.size());
+}
+
+void TBaseMenu::Draw() {
+    IOverlayPainter* painter = owner_.Painter();
+    if (!painter) return;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const TMenuItem& item = items[i];
+        if (item.kind == TMenuItem::kTitle) {
+            painter->DrawMenuTitle(item.x0, item.y0, item.x1, item.y1, item.texture);
+        } else {
+            painter->DrawMenuButton(item.id, static_cast<int32_t>(i) == selection, item.x0, item.y0, item.x1,
+                                    item.y1, item.texture);
+        }
+    }
+}
+
+void TBaseMenu::UpdateMouse() {
+    TInput* input = owner_.Input();
+    const bool held = input && (input->currentMouse.buttons[0] & 0x80);
+    if (owner_.mouseDX == 0 && owner_.mouseDY == 0 && !held) return;
+    const float u = static_cast<float>(owner_.cursorX) * 0.00125f;
+    const float v = static_cast<float>(owner_.cursorY) * 0.0016666667f;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const TMenuItem& item = items[i];
+        if (item.kind != TMenuItem::kButton) continue;
+        if (item.x0 <= u && u <= item.x1 && item.y0 <= v && v <= item.y1) {
+            selection = static_cast<int32_t>(i);
+            if (input && input->MouseButtonPressed(0)) activated = true;
+            return;
+        }
+    }
+}
+
+void TBaseMenu::SelectPrevious() {
+    selection -= 1;
+    if (selection < 1) selection = static_cast<int32_t>(maxSelection);
+}
+
+void TBaseMenu::SelectNext() {
+    selection += 1;
+    if (selection > static_cast<int32_t>(maxSelection)) selection = 1;
+}

@@ -1,0 +1,72 @@
+// A menu screen: a title and buttons drawn from one sheet, worked with the
+// mouse cursor of the menu manager or with the arrow keys and Enter.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "input/input.h"
+#include "menu/overlay_painter.h"
+#include "sim/game_event.h"
+
+enum TMenuAction : int32_t {
+    maNone = -1,
+    maNewGame = 0,
+    maQuit = 1,
+    maResume = 2,
+    maBack = 3,
+    maOptions = 4,
+    maCredits = 5,
+    maLeaveGame = 6,
+};
+
+struct TMenuItem {
+    enum : uint8_t { kButton = 0, kTitle = 1 };
+    uint8_t kind = kButton;
+    int32_t id = 0;  // the sheet row that shows it
+    TTextureHandle texture = 0;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // fractions of the virtual screen
+};
+
+// The textures every screen is given, in this order.
+struct TMenuTextures {
+    TTextureHandle background = 0;
+    TTextureHandle gameMenu = 0;
+    TTextureHandle mainMenu = 0;
+    TTextureHandle options = 0;
+    TTextureHandle cursor = 0;
+    TTextureHandle credits = 0;
+};
+
+class TMenu;
+
+class TBaseMenu {
+public:
+    explicit TBaseMenu(TMenu& owner);
+    virtual ~TBaseMenu() = default;
+
+    virtual void Init(const TMenuTextures& textures);
+    // Writes the activated button's action; always clears the activation.
+    virtual void GetAction(TMenuAction& action) = 0;
+    virtual void Draw();
+    virtual void UpdateMouse();
+    virtual void SelectPrevious();
+    virtual void SelectNext();
+    virtual void StepLeft() {}
+    virtual void StepRight() {}
+    virtual void Activate() { activated = true; }
+    virtual void Reset() { selection = 1; }
+
+    int32_t selection = 1;
+    TMenuTextures textures;
+    std::vector<TMenuItem> items;
+    bool activated = false;
+    uint32_t maxSelection = 0;
+
+protected:
+    // Title and four buttons with the given sheet rows, from one sheet.
+    void BuildButtonScreen(TTextureHandle sheet, const std::array<int32_t, 4>& buttonIds);
+
+    TMenu& owner_;
+};

@@ -1,0 +1,102 @@
+#include "menu/menu.h"
+
+namespace {
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+}  // namespace
+
+TMenu::TMenu() = default;
+
+TMenu::~TMenu() {
+    if (textureCache_) textureCache_->Clear();
+}
+
+void TMenu::Init(IOverlayPainter* painter, TInput* input, TEventQueue* events, ITextureCache* textureCache) {
+    painter_ = painter;
+    input_ = input;
+    events_ = events;
+    textureCache_ = textureCache;
+    mainMenu_ = std::make_unique<TMainMenu>(*this);
+    gameMenu_ = std::make_unique<TGameMenu>(*this);
+    optionsMenu_ = std::make_unique<TOptionsMenu>(*this);
+    creditsMenu_ = std::make_unique<TCreditsMenu>(*this);
+
+    if (painter_) {
+        cursorX = painter_->Width() / 2;
+        cursorY = painter_->Height() / 2;
+    }
+    if (textureCache_) {
+        textureCache_->Get("Menu/background.png", textures.background);
+        textureCache_->Get("Menu/GameMenu.png", textures.gameMenu);
+        textureCache_->Get("Menu/MainMenu.png", textures.mainMenu);
+        textureCache_->Get("Menu/cursor.png", textures.cursor);
+        textureCache_->Get("Menu/Credits.png", textures.credits);
+    }
+    mainMenu_->Init(textures);
+    gameMenu_->Init(textures);
+    creditsMenu_->Init(textures);
+    current_ = mainMenu_.get();
+}
+
+void TMenu::Update(TGameState& state) {
+    if (!input_ || !current_) return;
+    if (input_->KeyPressed(key_code::kPrintScreen) && painter_) painter_->RequestScreenshot();
+    if (input_->KeyPressed(key_code::kEscape)) state = gsQuit;
+
+    const TMouseState mouse = input_->MouseState();
+    mouseDX = mouse.x;
+    mouseDY = mouse.y;
+    // The cursor wraps around the screen's edges.
+    cursorX += mouseDX;
+    if (cursorX > kScreenWidth) cursorX -= kScreenWidth;
+    else if (cursorX < 0) cursorX += kScreenWidth;
+    cursorY += mouseDY;
+    if (cursorY > kScreenHeight) cursorY -= kScreenHeight;
+    else if (cursorY < 0) cursorY += kScreenHeight;
+
+    current_->UpdateMouse();
+    if (input_->KeyPressed(key_code::kUp)) current_->SelectPrevious();
+    if (input_->KeyPressed(key_code::kDown)) current_->SelectNext();
+    if (input_->KeyPressed(key_code::kLeft)) current_->StepLeft();
+    if (input_->KeyPressed(key_code::kRight)) current_->StepRight();
+    if (input_->KeyPressed(key_code::kEnter)) current_->Activate();
+
+    TMenuAction action = maNone;
+    current_->GetAction(action);
+    Respond(action, state);
+}
+
+void TMenu::Respond(TMenuAction action, TGameState& state) {
+    switch (action) {
+        case maNewGame: state = gsNewGame; break;
+        case maQuit: state = gsQuit; break;
+        case maResume: state = gsPlaying; break;
+        case maBack: ShowScreen(state == gsMenu ? kMainScreen : kGameScreen); break;
+        case maOptions: ShowScreen(kOptionsScreen); break;
+        case maCredits: ShowScreen(kCreditsScreen); break;
+        case maLeaveGame:
+            ShowScreen(kMainScreen);
+            state = gsEndGame;
+            break;
+        default: break;
+    }
+}
+
+void TMenu::ShowScreen(int index) {
+    switch (index) {
+        case kMainScreen: current_ = mainMenu_.get(); break;
+        case kGameScreen: current_ = gameMenu_.get(); break;
+        case kOptionsScreen: current_ = optionsMenu_.get(); break;
+        case kCreditsScreen: current_ = creditsMenu_.get(); break;
+        default: break;
+    }
+    if (current_) current_->Reset();
+}
+
+void TMenu::Draw() {
+    if (!painter_ || !current_) return;
+    painter_->DrawBackground(textures.background);
+    painter_->PrintText(10, 10, kVersionText);
+    current_->Draw();
+    painter_->DrawImage(cursorX, cursorY, 32, 32, textures.cursor);
+}

@@ -1,0 +1,51 @@
+// The menu manager: owns the screens and their textures, moves the cursor,
+// hands keys and clicks to the current screen and turns the chosen action
+// into a screen change or a new game state.
+#pragma once
+
+#include <memory>
+
+#include "input/input.h"
+#include "menu/menu_screens.h"
+#include "shell/game_state.h"
+#include "sim/game_event.h"
+
+class TMenu {
+public:
+    static constexpr const char* kVersionText = "Version: Release 1.0.1.0";
+    enum TScreen { kMainScreen = 0, kGameScreen = 1, kOptionsScreen = 2, kCreditsScreen = 3 };
+
+    TMenu();
+    ~TMenu();
+
+    // Loads the menu pictures through `textures` (the menus' own cache,
+    // cleared when the manager goes) and builds the screens.
+    void Init(IOverlayPainter* painter, TInput* input, TEventQueue* events, ITextureCache* textures);
+    void Update(TGameState& state);
+    void Draw();
+    void ShowScreen(int index);
+
+    IOverlayPainter* Painter() const { return painter_; }
+    TInput* Input() const { return input_; }
+    TEventQueue* Events() const { return events_; }
+    TBaseMenu* Current() const { return current_; }
+
+    int32_t cursorX = 0;
+    int32_t cursorY = 0;
+    int32_t mouseDX = 0;
+    int32_t mouseDY = 0;
+    TMenuTextures textures;
+
+private:
+    void Respond(TMenuAction action, TGameState& state);
+
+    IOverlayPainter* painter_ = nullptr;
+    TInput* input_ = nullptr;
+    TEventQueue* events_ = nullptr;
+    ITextureCache* textureCache_ = nullptr;
+    std::unique_ptr<TMainMenu> mainMenu_;
+    std::unique_ptr<TGameMenu> gameMenu_;
+    std::unique_ptr<TOptionsMenu> optionsMenu_;
+    std::unique_ptr<TCreditsMenu> creditsMenu_;
+    TBaseMenu* current_ = nullptr;
+};

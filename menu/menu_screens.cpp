@@ -1,0 +1,61 @@
+#include "menu/menu_screens.h"
+
+#include "menu/menu.h"
+
+void TMainMenu::Init(const TMenuTextures& menuTextures) {
+    TBaseMenu::Init(menuTextures);
+    BuildButtonScreen(menuTextures.mainMenu, {1, 2, 4, 5});
+}
+
+void TMainMenu::GetAction(TMenuAction& action) {
+    if (activated) {
+        switch (selection) {
+            case 1: action = maNewGame; break;
+            case 3: action = maCredits; break;
+            case 4: action = maQuit; break;
+            default: break;  // the second button shows a hint and does nothing
+        }
+    }
+    activated = false;
+}
+
+void TGameMenu::Init(const TMenuTextures& menuTextures) {
+    TBaseMenu::Init(menuTextures);
+    BuildButtonScreen(menuTextures.gameMenu, {1, 2, 3, 5});
+}
+
+void TGameMenu::GetAction(TMenuAction& action) {
+    if (activated) {
+        switch (selection) {
+            case 1:
+                action = maResume;
+                break;
+            case 2:
+                // The game world restarts the level when it handles the
+                // event in its next update, in this same pass.
+                if (TEventQueue* events = owner_.Events()) events->Post(kEventRestartLevel);
+                action = maResume;
+                break;
+            case 4:
+                action = maLeaveGame;
+                break;
+            default:
+                break;
+        }
+    }
+    activated = false;
+}
+
+void TCreditsMenu::GetAction(TMenuAction& action) {
+    if (activated) action = maBack;
+    activated = false;
+}
+
+void TCreditsMenu::Draw() {
+    if (IOverlayPainter* painter = owner_.Painter()) painter->DrawImage(0, 0, 800, 600, textures.credits);
+}
+
+void TCreditsMenu::UpdateMouse() {
+    TInput* input = owner_.Input();
+    if (input && input->MouseButtonPressed(0)) activated = true;
+}

@@ -1,0 +1,37 @@
+// The three working screens: the main menu, the in-game menu over a paused
+// level and the credits page; and the options screen, which is never shown.
+#pragma once
+
+#include "menu/base_menu.h"
+
+class TMainMenu final : public TBaseMenu {
+public:
+    using TBaseMenu::TBaseMenu;
+    void Init(const TMenuTextures& textures) override;
+    void GetAction(TMenuAction& action) override;
+};
+
+class TGameMenu final : public TBaseMenu {
+public:
+    using TBaseMenu::TBaseMenu;
+    void Init(const TMenuTextures& textures) override;
+    void GetAction(TMenuAction& action) override;
+};
+
+class TOptionsMenu final : public TBaseMenu {
+public:
+    using TBaseMenu::TBaseMenu;
+    void GetAction(TMenuAction& action) override { activated = false; (void)action; }
+};
+
+class TCreditsMenu final : public TBaseMenu {
+public:
+    using TBaseMenu::TBaseMenu;
+    void Init(const TMenuTextures& textures) override { this->textures = textures; }
+    void GetAction(TMenuAction& action) override;
+    void Draw() override;
+    void UpdateMouse() override;
+    void SelectPrevious() override {}
+    void SelectNext() override {}
+    void Reset() override {}
+};

@@ -1,0 +1,58 @@
+// Draws a level being played in 3-D: the unlit rope ribbon, the ball lit by
+// its nearest lights, the level's meshes (opaque, then transparent in their
+// sorted order), the collision outlines on request and the aim cursor. The
+// simulation plane is the scene's x-z plane; scene y points away from the
+// viewer. Needs a current GL context.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "render/ball_mesh.h"
+#include "sim/game_services.h"
+#include "sim/vector_math.h"
+
+class TCamera;
+class TLevel;
+class TPlayer;
+struct TSceneMaterial;
+struct TSceneMesh;
+struct TSceneTexMap;
+
+// What the renderer reads from the window each frame.
+struct TWorldView {
+    const TCamera* camera = nullptr;
+    uint32_t lightCount = 4;    // GL lights it may use
+    bool multitexture = false;  // texture unit 1 works
+    bool anisotropic = false;
+    float anisotropy = 0.0f;
+    TTextureHandle ballTexture = 0;
+    TTextureHandle ropeTexture = 0;
+};
+
+class TWorldRenderer {
+public:
+    static constexpr float kRopeHalfWidth = 2.5f;
+    static constexpr float kCursorHalfSize = 12.0f;
+
+    void DrawBallAndRope(const TWorldView& view, const TPlayer& ball, const std::vector<TLightRef>& lights,
+                         double interpolation) const;
+    // A ribbon 5 units wide along at least two points, mitred at the inner ones.
+    void DrawRope(const TWorldView& view, const std::vector<TVec2>& points) const;
+    void DrawLevel(const TWorldView& view, const TLevel& level, bool showOutlines) const;
+    void DrawAimCursor(const TWorldView& view, float x, float y, TTextureHandle cursor) const;
+
+    // Model-view := the camera's view of the scene. The camera sits |depth|
+    // in front of the simulation plane, looking at it, x right and z up.
+    static void LoadViewTransform(const TCamera* camera);
+
+    const TBallMesh& BallMesh() const { return ballMesh_; }
+
+private:
+    void DrawMesh(const TWorldView& view, const TSceneMesh& mesh, const TSceneMaterial& material,
+                  bool transparentPass) const;
+    void BindMap(const TWorldView& view, const TSceneMesh& mesh, const TSceneMaterial& material,
+                 const TSceneTexMap& map) const;
+
+    TBallMesh ballMesh_;
+};
