@@ -26,22 +26,22 @@ enum class ImageDataKind : uint8_t { None = 0, Pixels = 1, S3tcBlocks = 2 };
 // them to the player; the texture cache treats every other value as failure.
 enum class TImageResult : int32_t {
     Ok = 1,
-    UnknownExtension = 2,    // the last three letters name no known type
+    UnknownExtension = 2,  // the last three letters name no known type
     CannotOpen = 3,
     OutOfMemory = 4,
-    DataTruncated = 5,       // the file holds less data than its header announces
-    RawPixelMissing = 6,     // RLE TGA: a raw pixel is missing, or the packets overrun the image
-    PacketHeaderMissing = 7, // RLE TGA: the data ends before the image is complete
+    DataTruncated = 5,        // the file holds less data than its header announces
+    RawPixelMissing = 6,      // RLE TGA: a raw pixel is missing, or the packets overrun the image
+    PacketHeaderMissing = 7,  // RLE TGA: the data ends before the image is complete
     NotBmp = 10,
-    BmpBitCount = 11,        // neither 24 nor 8 bits per pixel
-    TgaHeader = 12,          // not one of the three accepted TGA forms, a zero size or a bad depth
-    PngError = 13,           // not a PNG signature, or libpng reported an error
+    BmpBitCount = 11,  // neither 24 nor 8 bits per pixel
+    TgaHeader = 12,    // not one of the three accepted TGA forms, a zero size or a bad depth
+    PngError = 13,     // not a PNG signature, or libpng reported an error
     NotDds = 14,
-    DdsFormat = 15,          // not DXT1, DXT3 or DXT5
-    SizeUnsupported = 16,    // wider or taller than kMaxImageSide, or a BMP/DDS/JPEG of zero size
-    BmpUnsupported = 17,     // a compressed BMP, or one with an information header shorter than 40 bytes
-    JpegError = 18,          // libjpeg reported an error, or the file ends early
-    NotPixelData = 19,       // the operation needs 24- or 32-bit pixels (not S3TC blocks, not empty)
+    DdsFormat = 15,        // not DXT1, DXT3 or DXT5
+    SizeUnsupported = 16,  // wider or taller than kMaxImageSide, or a BMP/DDS/JPEG of zero size
+    BmpUnsupported = 17,   // a compressed BMP, or one with an information header shorter than 40 bytes
+    JpegError = 18,        // libjpeg reported an error, or the file ends early
+    NotPixelData = 19,     // the operation needs 24- or 32-bit pixels (not S3TC blocks, not empty)
 };
 
 // Results of the writers.
@@ -119,7 +119,8 @@ public:
     // Bytes per row of pixel data (0 for S3TC blocks).
     size_t RowBytes() const;
     bool HasPixelData() const {
-        return dataKind_ == ImageDataKind::Pixels && (bitsPerPixel_ == 24 || bitsPerPixel_ == 32) && !pixels_.empty();
+        return dataKind_ == ImageDataKind::Pixels && (bitsPerPixel_ == 24 || bitsPerPixel_ == 32) &&
+               !pixels_.empty();
     }
 
 private:

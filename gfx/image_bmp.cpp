@@ -83,8 +83,7 @@ TImageResult TImage::ReadBmp(const std::string& fileName) {
             return TImageResult::DataTruncated;
         }
         std::vector<uint8_t> indices;
-        if (!TryResize(indices, static_cast<size_t>(rowSize * height)) ||
-            !TryResize(pixels_, packedRow * height)) {
+        if (!TryResize(indices, static_cast<size_t>(rowSize * height)) || !TryResize(pixels_, packedRow * height)) {
             return TImageResult::OutOfMemory;
         }
         if (!file.Seek(pixelOffset) || !file.Read(indices.data(), indices.size())) {

@@ -43,13 +43,9 @@ TImageResult DecodeJpeg(std::FILE* file, std::vector<uint8_t>& pixels, std::vect
     jpeg_read_header(&decompressor, TRUE);
 
     switch (decompressor.jpeg_color_space) {
-        case JCS_GRAYSCALE:
-            decompressor.out_color_space = JCS_GRAYSCALE;
-            break;
+        case JCS_GRAYSCALE: decompressor.out_color_space = JCS_GRAYSCALE; break;
         case JCS_CMYK:
-        case JCS_YCCK:
-            decompressor.out_color_space = JCS_CMYK;
-            break;
+        case JCS_YCCK: decompressor.out_color_space = JCS_CMYK; break;
         default:
             // YCbCr and RGB; anything else makes the library refuse.
             decompressor.out_color_space = JCS_RGB;

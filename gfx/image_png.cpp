@@ -16,7 +16,9 @@ constexpr size_t kSignatureSize = 8;
 // would have to inflate further cannot hold the picture its header announces.
 constexpr uint64_t kMaxDeflateRatio = 1032;
 
-[[noreturn]] void OnPngError(png_structp png, png_const_charp /*message*/) { png_longjmp(png, 1); }
+[[noreturn]] void OnPngError(png_structp png, png_const_charp /*message*/) {
+    png_longjmp(png, 1);
+}
 void OnPngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
 void ReadFromFile(png_structp png, png_bytep target, png_size_t count) {

@@ -13,7 +13,9 @@
 namespace {
 constexpr int kPngCompressionLevel = 2;
 
-void RemoveFile(const std::string& fileName) { std::remove(fileName.c_str()); }
+void RemoveFile(const std::string& fileName) {
+    std::remove(fileName.c_str());
+}
 
 // ---- JPEG ----
 
@@ -48,7 +50,9 @@ bool EncodeJpeg(std::FILE* file, const uint8_t* pixels, uint32_t width, uint32_t
 
 // ---- PNG ----
 
-[[noreturn]] void OnPngError(png_structp png, png_const_charp /*message*/) { png_longjmp(png, 1); }
+[[noreturn]] void OnPngError(png_structp png, png_const_charp /*message*/) {
+    png_longjmp(png, 1);
+}
 void OnPngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
 void WriteToFile(png_structp png, png_bytep source, png_size_t count) {
@@ -56,7 +60,9 @@ void WriteToFile(png_structp png, png_bytep source, png_size_t count) {
     if (std::fwrite(source, 1, count, file) != count) png_error(png, "Write Error");
 }
 
-void FlushFile(png_structp png) { std::fflush(static_cast<std::FILE*>(png_get_io_ptr(png))); }
+void FlushFile(png_structp png) {
+    std::fflush(static_cast<std::FILE*>(png_get_io_ptr(png)));
+}
 
 // Everything that must survive a jump out of libpng lives in the caller.
 bool EncodePng(std::FILE* file, uint32_t width, uint32_t height, int colourType, std::vector<png_bytep>& rows) {

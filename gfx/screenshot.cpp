@@ -40,8 +40,8 @@ std::string ScreenshotFileName(std::time_t when, ImageFileType fileType) {
     if (extension == nullptr) return {};
     const std::tm local = LocalTime(when);
     char stamp[96];
-    std::snprintf(stamp, sizeof stamp, "screenshot%.4d%.2d%.2d%.2d%.2d%.2d", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    std::snprintf(stamp, sizeof stamp, "screenshot%.4d%.2d%.2d%.2d%.2d%.2d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     std::string name = std::string(stamp) + "." + extension;
     for (int number = 2; FileExists(name); ++number) {
         if (number > kMaxPicturesPerSecond) return {};
@@ -75,9 +75,7 @@ std::string TakeScreenshot(int32_t width, int32_t height, ImageFileType fileType
     buffer = std::vector<uint8_t>();
     TImageWriteResult written = TImageWriteResult::Unsupported;
     switch (fileType) {
-        case ImageFileType::Tga:
-            written = image.SaveTga(fileName);
-            break;
+        case ImageFileType::Tga: written = image.SaveTga(fileName); break;
         case ImageFileType::Jpeg:
             image.SetQuality(100);
             written = image.SaveJpeg(fileName);
@@ -87,8 +85,7 @@ std::string TakeScreenshot(int32_t width, int32_t height, ImageFileType fileType
             image.FlipRows();
             written = image.SavePng(fileName);
             break;
-        default:
-            break;
+        default: break;
     }
     return written == TImageWriteResult::Ok ? fileName : std::string();
 }

@@ -6,7 +6,9 @@
 
 TTextureManager::TTextureManager(IMessageBox& messageBox) : messageBox_(messageBox) {}
 
-TTextureManager::~TTextureManager() { Clear(); }
+TTextureManager::~TTextureManager() {
+    Clear();
+}
 
 void TTextureManager::Init(uint8_t compressionFlags, bool autoMipmap, uint32_t maxSize) {
     compressionFlags_ = compressionFlags;

@@ -27,7 +27,8 @@ TEST(ExtensionList, WholeWordsOnly) {
         {"GL_EXT_a", "", false},
         {"", "GL_EXT_a", false},
     };
-    for (const TCase& c : cases) EXPECT_EQ(ExtensionListHas(c.list, c.name), c.present) << c.list << " / " << c.name;
+    for (const TCase& c : cases)
+        EXPECT_EQ(ExtensionListHas(c.list, c.name), c.present) << c.list << " / " << c.name;
     EXPECT_FALSE(ExtensionListHas(nullptr, "GL_EXT_a"));
 }
 
@@ -50,10 +51,11 @@ private:
 bool SameFlags(const TGLExtensions& a, const TGLExtensions& b) {
     return a.maxTextureSize == b.maxTextureSize && a.hasGenerateMipmap == b.hasGenerateMipmap &&
            a.hasAnisotropic == b.hasAnisotropic && a.hasS3tc == b.hasS3tc &&
-           a.hasTextureCompression == b.hasTextureCompression && a.hasVertexBufferObject == b.hasVertexBufferObject &&
-           a.hasVertexProgram == b.hasVertexProgram && a.hasFragmentProgram == b.hasFragmentProgram &&
-           a.hasMultitexture == b.hasMultitexture && a.hasWglExtensionsString == b.hasWglExtensionsString &&
-           a.hasPbuffer == b.hasPbuffer && a.hasRenderTexture == b.hasRenderTexture;
+           a.hasTextureCompression == b.hasTextureCompression &&
+           a.hasVertexBufferObject == b.hasVertexBufferObject && a.hasVertexProgram == b.hasVertexProgram &&
+           a.hasFragmentProgram == b.hasFragmentProgram && a.hasMultitexture == b.hasMultitexture &&
+           a.hasWglExtensionsString == b.hasWglExtensionsString && a.hasPbuffer == b.hasPbuffer &&
+           a.hasRenderTexture == b.hasRenderTexture;
 }
 }  // namespace
 

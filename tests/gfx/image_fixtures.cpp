@@ -14,10 +14,16 @@ std::string Le16(uint16_t value) {
     return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
 }
 
-std::string Le32(uint32_t value) { return Le16(static_cast<uint16_t>(value)) + Le16(static_cast<uint16_t>(value >> 16)); }
+std::string Le32(uint32_t value) {
+    return Le16(static_cast<uint16_t>(value)) + Le16(static_cast<uint16_t>(value >> 16));
+}
 
-std::string ToString(const TBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-TBytes ToBytes(const std::string& bytes) { return TBytes(bytes.begin(), bytes.end()); }
+std::string ToString(const TBytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+TBytes ToBytes(const std::string& bytes) {
+    return TBytes(bytes.begin(), bytes.end());
+}
 
 std::string MakeBmp(const TBmpSpec& spec) {
     const uint32_t pixelOffset = 14 + spec.infoSize + static_cast<uint32_t>(spec.palette.size());
@@ -26,8 +32,9 @@ std::string MakeBmp(const TBmpSpec& spec) {
                        Le32(spec.compression) + Le32(static_cast<uint32_t>(spec.pixels.size())) + Le32(2835) +
                        Le32(2835) + Le32(spec.colourCount) + Le32(0);
     info.resize(spec.infoSize, '\0');
-    const std::string fileHeader = std::string("BM") + Le32(pixelOffset + static_cast<uint32_t>(spec.pixels.size())) +
-                                   Le32(0) + Le32(pixelOffset);
+    const std::string fileHeader = std::string("BM") +
+                                   Le32(pixelOffset + static_cast<uint32_t>(spec.pixels.size())) + Le32(0) +
+                                   Le32(pixelOffset);
     return fileHeader + info + spec.palette + spec.pixels;
 }
 
@@ -35,8 +42,8 @@ const std::string kTgaTrueColour("\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x
 const std::string kTgaRunLength("\x00\x00\x0A\x00\x00\x00\x00\x00\x00\x00\x00\x00", 12);
 const std::string kTgaColourMapped("\x00\x01\x01\x00\x00\x00\x01\x18\x00\x00\x00\x00", 12);
 
-std::string MakeTga(const std::string& first12, uint16_t width, uint16_t height, uint8_t depth,
-                    uint8_t descriptor, const std::string& body) {
+std::string MakeTga(const std::string& first12, uint16_t width, uint16_t height, uint8_t depth, uint8_t descriptor,
+                    const std::string& body) {
     return first12 + Le16(width) + Le16(height) + static_cast<char>(depth) + static_cast<char>(descriptor) + body;
 }
 

@@ -21,16 +21,16 @@ struct TBmpSpec {
     int32_t height = 1;
     uint16_t bitCount = 24;
     uint32_t compression = 0;
-    uint32_t infoSize = 40;     // bytes of information header (extra bytes are zero)
-    uint32_t colourCount = 0;   // 0: 256 for 8-bit files
-    std::string palette;        // written right after the information header
-    std::string pixels;         // written right after the palette
+    uint32_t infoSize = 40;    // bytes of information header (extra bytes are zero)
+    uint32_t colourCount = 0;  // 0: 256 for 8-bit files
+    std::string palette;       // written right after the information header
+    std::string pixels;        // written right after the palette
 };
 std::string MakeBmp(const TBmpSpec& spec);
 
 // `first12`: the header's first 12 bytes; then width, height, depth, descriptor.
-std::string MakeTga(const std::string& first12, uint16_t width, uint16_t height, uint8_t depth,
-                    uint8_t descriptor, const std::string& body);
+std::string MakeTga(const std::string& first12, uint16_t width, uint16_t height, uint8_t depth, uint8_t descriptor,
+                    const std::string& body);
 extern const std::string kTgaTrueColour;
 extern const std::string kTgaRunLength;
 extern const std::string kTgaColourMapped;
@@ -46,8 +46,7 @@ std::string MakePng(uint32_t width, uint32_t height, uint32_t format, const TByt
 
 // JPEG through libjpeg: `components` 1 (grey), 3 (RGB) or 4 (CMYK as Adobe
 // writes it, inverted); rows top first.
-std::string MakeJpeg(uint32_t width, uint32_t height, int components, const TBytes& topFirstRows,
-                     int quality = 95);
+std::string MakeJpeg(uint32_t width, uint32_t height, int components, const TBytes& topFirstRows, int quality = 95);
 
 // width * height pixels of `pixel` (3 or 4 bytes).
 TBytes Solid(uint32_t width, uint32_t height, const TBytes& pixel);

@@ -93,7 +93,8 @@ TEST_F(ImageReader, Bmp24RowsComeOutPackedBottomFirstInRgb) {
     spec.height = 2;
     const std::string pad("\xEE\xEE\xEE", 3);
     const std::string bottom = kRedBgr + std::string("\x00\xFF\x00", 3) + std::string("\xFF\x00\x00", 3);
-    const std::string top = std::string("\x01\x02\x03", 3) + std::string("\x04\x05\x06", 3) + std::string("\x07\x08\x09", 3);
+    const std::string top =
+        std::string("\x01\x02\x03", 3) + std::string("\x04\x05\x06", 3) + std::string("\x07\x08\x09", 3);
     spec.pixels = bottom + pad + top + pad;
     ASSERT_EQ(Load("three.bmp", MakeBmp(spec)), TImageResult::Ok);
     EXPECT_EQ(image.Width(), 3u);
@@ -119,12 +120,13 @@ TEST_F(ImageReader, Bmp8SixPixelsWideExpandsThePaletteWithoutPadding) {
     spec.height = 2;
     spec.bitCount = 8;
     std::string palette(1024, '\0');
-    palette.replace(0, 4, std::string("\x00\x00\xFF\x00", 4));    // 0: red
-    palette.replace(4, 4, std::string("\x00\xFF\x00\x00", 4));    // 1: green
-    palette.replace(1020, 4, std::string("\xFF\x00\x00\x00", 4)); // 255: blue
+    palette.replace(0, 4, std::string("\x00\x00\xFF\x00", 4));     // 0: red
+    palette.replace(4, 4, std::string("\x00\xFF\x00\x00", 4));     // 1: green
+    palette.replace(1020, 4, std::string("\xFF\x00\x00\x00", 4));  // 255: blue
     spec.palette = palette;
     // Six indices and two padding indices per row.
-    spec.pixels = std::string("\x00\x01\xFF\x00\x01\xFF\x01\x01", 8) + std::string("\xFF\xFF\x00\x00\x01\x01\x00\x00", 8);
+    spec.pixels =
+        std::string("\x00\x01\xFF\x00\x01\xFF\x01\x01", 8) + std::string("\xFF\xFF\x00\x00\x01\x01\x00\x00", 8);
     ASSERT_EQ(Load("six.bmp", MakeBmp(spec)), TImageResult::Ok);
     EXPECT_EQ(image.Width(), 6u);
     EXPECT_EQ(image.BitsPerPixel(), 24);
@@ -176,7 +178,11 @@ TEST_F(ImageReader, BmpRefusals) {
         {"header cut", valid.substr(0, 30), TImageResult::DataTruncated},
         {"16 bits", spec([](TBmpSpec& s) { s.bitCount = 16; }), TImageResult::BmpBitCount},
         {"32 bits", spec([](TBmpSpec& s) { s.bitCount = 32; }), TImageResult::BmpBitCount},
-        {"RLE8", spec([](TBmpSpec& s) { s.bitCount = 8; s.compression = 1; }), TImageResult::BmpUnsupported},
+        {"RLE8", spec([](TBmpSpec& s) {
+             s.bitCount = 8;
+             s.compression = 1;
+         }),
+         TImageResult::BmpUnsupported},
         {"bit fields", spec([](TBmpSpec& s) { s.compression = 3; }), TImageResult::BmpUnsupported},
         {"OS/2 header", spec([](TBmpSpec& s) { s.infoSize = 12; }), TImageResult::BmpUnsupported},
         {"zero width", spec([](TBmpSpec& s) { s.width = 0; }), TImageResult::SizeUnsupported},
@@ -186,8 +192,15 @@ TEST_F(ImageReader, BmpRefusals) {
         {"most negative height", spec([](TBmpSpec& s) { s.height = INT32_MIN; }), TImageResult::SizeUnsupported},
         {"pixels cut", valid.substr(0, valid.size() - 1), TImageResult::DataTruncated},
         // Fits the side limit but not the file: refused before allocating.
-        {"huge claim", spec([](TBmpSpec& s) { s.width = 16384; s.height = 16384; }), TImageResult::DataTruncated},
-        {"palette cut", spec([](TBmpSpec& s) { s.bitCount = 8; s.pixels = std::string(8, '\0'); }),
+        {"huge claim", spec([](TBmpSpec& s) {
+             s.width = 16384;
+             s.height = 16384;
+         }),
+         TImageResult::DataTruncated},
+        {"palette cut", spec([](TBmpSpec& s) {
+             s.bitCount = 8;
+             s.pixels = std::string(8, '\0');
+         }),
          TImageResult::DataTruncated},
     };
     for (const TCase& c : cases) {
@@ -262,7 +275,8 @@ TEST_F(ImageReader, TgaRefusals) {
          TImageResult::RawPixelMissing},
         {"RLE raw pixel missing", MakeTga(kTgaRunLength, 2, 2, 24, 0, "\x03" + kRedBgr + kRedBgr),
          TImageResult::RawPixelMissing},
-        {"RLE packet missing", MakeTga(kTgaRunLength, 2, 2, 24, 0, "\x81" + kRedBgr), TImageResult::PacketHeaderMissing},
+        {"RLE packet missing", MakeTga(kTgaRunLength, 2, 2, 24, 0, "\x81" + kRedBgr),
+         TImageResult::PacketHeaderMissing},
         {"RLE run value missing", MakeTga(kTgaRunLength, 2, 2, 24, 0, "\x81" + kRedBgr + "\x81\x00"),
          TImageResult::DataTruncated},
         {"RLE huge claim", MakeTga(kTgaRunLength, 16384, 16384, 24, 0, "\xFF" + kRedBgr),
@@ -379,13 +393,19 @@ TEST_F(ImageReader, PngColourTypesBecomeRgbOrRgba) {
     const TBytes paletteAlpha = {255, 0, 0, 255, 0, 0, 255, 0};
     const TCase cases[] = {
         {"colour type 2", MakePng(2, 2, PNG_FORMAT_RGB, rgbTop), ImageFormat::Rgb, rgbBottomFirst},
-        {"colour type 6", MakePng(2, 2, PNG_FORMAT_RGBA, rgbaTop), ImageFormat::Rgba,
+        {"colour type 6",
+         MakePng(2, 2, PNG_FORMAT_RGBA, rgbaTop),
+         ImageFormat::Rgba,
          {0, 0, 255, 30, 1, 2, 3, 40, 255, 0, 0, 10, 0, 255, 0, 20}},
         {"palette", MakePng(2, 2, PNG_FORMAT_RGB_COLORMAP, {0, 1, 2, 2}, palette, 3), ImageFormat::Rgb,
          Concat({kBlue, kBlue, kRed, kGreen})},
-        {"palette with transparency", MakePng(2, 1, PNG_FORMAT_RGBA_COLORMAP, {1, 0}, paletteAlpha, 2),
-         ImageFormat::Rgba, {0, 0, 255, 0, 255, 0, 0, 255}},
-        {"grey", MakePng(2, 1, PNG_FORMAT_GRAY, {0x10, 0xF0}), ImageFormat::Rgb,
+        {"palette with transparency",
+         MakePng(2, 1, PNG_FORMAT_RGBA_COLORMAP, {1, 0}, paletteAlpha, 2),
+         ImageFormat::Rgba,
+         {0, 0, 255, 0, 255, 0, 0, 255}},
+        {"grey",
+         MakePng(2, 1, PNG_FORMAT_GRAY, {0x10, 0xF0}),
+         ImageFormat::Rgb,
          {0x10, 0x10, 0x10, 0xF0, 0xF0, 0xF0}},
         {"grey and alpha", MakePng(1, 1, PNG_FORMAT_GA, {0x40, 0x80}), ImageFormat::Rgba, {0x40, 0x40, 0x40, 0x80}},
     };
@@ -442,8 +462,8 @@ namespace {
     const uint8_t* pixel = image.Pixels() + index * 3;
     for (int c = 0; c < 3; ++c) {
         if (std::abs(pixel[c] - expected[c]) > tolerance) {
-            return ::testing::AssertionFailure() << "pixel " << index << " is " << int(pixel[0]) << ","
-                                                 << int(pixel[1]) << "," << int(pixel[2]);
+            return ::testing::AssertionFailure()
+                   << "pixel " << index << " is " << int(pixel[0]) << "," << int(pixel[1]) << "," << int(pixel[2]);
         }
     }
     return ::testing::AssertionSuccess();
@@ -517,7 +537,8 @@ TEST(ImageOperations, ResampleTakesTheNearestSourcePixels) {
     ASSERT_EQ(image.Resample(2, 2), TImageResult::Ok);
     EXPECT_EQ(image.Width(), 2u);
     EXPECT_EQ(image.Height(), 2u);
-    EXPECT_EQ(TBytes(image.Pixels(), image.Pixels() + 16), (TBytes{0, 0, 0, 0, 2, 2, 2, 2, 8, 8, 8, 8, 10, 10, 10, 10}));
+    EXPECT_EQ(TBytes(image.Pixels(), image.Pixels() + 16),
+              (TBytes{0, 0, 0, 0, 2, 2, 2, 2, 8, 8, 8, 8, 10, 10, 10, 10}));
     EXPECT_EQ(image.Format(), ImageFormat::Rgba);
 
     ASSERT_EQ(image.Resample(3, 1), TImageResult::Ok);  // upwards too

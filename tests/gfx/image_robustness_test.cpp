@@ -20,7 +20,8 @@ struct TFixture {
 
 std::vector<TFixture> ValidFiles() {
     TBytes gradient;
-    for (int i = 0; i < 7 * 5; ++i) gradient.insert(gradient.end(), {uint8_t(i * 7), uint8_t(i * 3), uint8_t(255 - i)});
+    for (int i = 0; i < 7 * 5; ++i)
+        gradient.insert(gradient.end(), {uint8_t(i * 7), uint8_t(i * 3), uint8_t(255 - i)});
     TBmpSpec bmp24;
     bmp24.width = 7;
     bmp24.height = 5;
@@ -31,7 +32,8 @@ std::vector<TFixture> ValidFiles() {
     bmp8.palette = std::string(64, '\x33');
     bmp8.pixels = std::string(8 * 5, '\x03');
     std::string rle;
-    for (int i = 0; i < 5; ++i) rle += std::string("\x82\x01\x02\x03\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F", 17);
+    for (int i = 0; i < 5; ++i)
+        rle += std::string("\x82\x01\x02\x03\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F", 17);
     return {
         {"a.bmp", MakeBmp(bmp24)},
         {"b.bmp", MakeBmp(bmp8)},
@@ -58,9 +60,9 @@ std::vector<TFixture> ValidFiles() {
     if (image.Width() == 0 || image.Height() == 0 || image.Width() > kMaxImageSide ||
         image.Height() > kMaxImageSide || !image.HasPixelData() ||
         image.DataSize() != size_t{image.Width()} * image.Height() * (image.BitsPerPixel() / 8)) {
-        return ::testing::AssertionFailure() << image.Width() << " x " << image.Height() << " at "
-                                             << int(image.BitsPerPixel()) << " bits in " << image.DataSize()
-                                             << " bytes";
+        return ::testing::AssertionFailure()
+               << image.Width() << " x " << image.Height() << " at " << int(image.BitsPerPixel()) << " bits in "
+               << image.DataSize() << " bytes";
     }
     return ::testing::AssertionSuccess();
 }

@@ -14,7 +14,9 @@ TImage Pixels(uint32_t width, uint32_t height, uint8_t bitsPerPixel, const TByte
     return image;
 }
 
-TBytes Data(const TImage& image) { return TBytes(image.Pixels(), image.Pixels() + image.DataSize()); }
+TBytes Data(const TImage& image) {
+    return TBytes(image.Pixels(), image.Pixels() + image.DataSize());
+}
 
 // Top row red, bottom row blue, 3 pixels wide, stored bottom row first.
 const TBytes kBlueThenRed = {0, 0, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 0, 0};
@@ -24,9 +26,10 @@ TEST(ImageWriters, TgaOfARedAndABluePixelIsByteForByteTheKnownFile) {
     TTempDir dir;
     const TImage image = Pixels(2, 1, 24, {255, 0, 0, 0, 0, 255});
     ASSERT_EQ(image.SaveTga(dir.File("shot.tga")), TImageWriteResult::Ok);
-    const std::string expected("\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x01\x00\x18\x00"
-                               "\x00\x00\xFF\xFF\x00\x00",
-                               24);
+    const std::string expected(
+        "\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x01\x00\x18\x00"
+        "\x00\x00\xFF\xFF\x00\x00",
+        24);
     EXPECT_EQ(dir.Read("shot.tga"), expected);
 }
 
@@ -65,7 +68,8 @@ TEST(ImageWriters, JpegWritesTheTopRowFirstAndLeavesTheImageAlone) {
     TTempDir dir;
     TBytes rows;  // 16 x 16, bottom half blue, top half red, bottom row first
     for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) rows.insert(rows.end(), {uint8_t(y < 8 ? 0 : 255), 0, uint8_t(y < 8 ? 255 : 0)});
+        for (int x = 0; x < 16; ++x)
+            rows.insert(rows.end(), {uint8_t(y < 8 ? 0 : 255), 0, uint8_t(y < 8 ? 255 : 0)});
     }
     TImage image = Pixels(16, 16, 24, rows);
     image.SetQuality(90);
@@ -74,8 +78,8 @@ TEST(ImageWriters, JpegWritesTheTopRowFirstAndLeavesTheImageAlone) {
     TImage read;
     ASSERT_EQ(read.LoadFile(dir.File("a.jpg")), TImageResult::Ok);
     ASSERT_EQ(read.DataSize(), rows.size());
-    EXPECT_NEAR(read.Pixels()[2], 255, 8);                   // bottom-left is blue
-    EXPECT_NEAR(read.Pixels()[rows.size() - 3], 255, 8);     // top-right is red
+    EXPECT_NEAR(read.Pixels()[2], 255, 8);                // bottom-left is blue
+    EXPECT_NEAR(read.Pixels()[rows.size() - 3], 255, 8);  // top-right is red
 }
 
 TEST(ImageWriters, RefusedLayoutsWriteNoFile) {

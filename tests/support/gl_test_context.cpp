@@ -12,8 +12,13 @@ public:
 };
 }  // namespace
 
+// Read by LeakSanitizer when the tests are built with -DVANTO_SANITIZE=ON:
+// SDL's D-Bus connection keeps a read buffer that libdbus never frees.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 struct TGLTestContext::TState {
-    bool videoStarted = false;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     TSdlProcLoader loader;
@@ -25,18 +30,20 @@ TGLTestContext::TGLTestContext(int width, int height) : state_(std::make_unique<
         error_ = "DISPLAY is not set";
         return;
     }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    // The video subsystem stays up for the rest of the process: shutting it
+    // down closes the display and unloads the GL driver, whose leftovers
+    // would then show up as leaks from unknown code under the sanitizers.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_Init(SDL_INIT_VIDEO) != 0) {
         error_ = SDL_GetError();
         return;
     }
-    state_->videoStarted = true;
     // The game draws with the fixed-function pipeline: a compatibility
     // context, never a core profile.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    state_->window = SDL_CreateWindow("vanto test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                                      height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    state_->window = SDL_CreateWindow("vanto test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                      SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (state_->window == nullptr) {
         error_ = SDL_GetError();
         return;
@@ -56,9 +63,8 @@ TGLTestContext::TGLTestContext(int width, int height) : state_(std::make_unique<
 TGLTestContext::~TGLTestContext() {
     if (state_->context != nullptr) SDL_GL_DeleteContext(state_->context);
     if (state_->window != nullptr) SDL_DestroyWindow(state_->window);
-    if (state_->videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-const IGLProcLoader& TGLTestContext::Loader() const { return state_->loader; }
-
-void TGLTestContext::Swap() { SDL_GL_SwapWindow(state_->window); }
+const IGLProcLoader& TGLTestContext::Loader() const {
+    return state_->loader;
+}

@@ -22,8 +22,6 @@ public:
     const std::string& Error() const { return error_; }
     // Entry points through SDL; no WGL on this platform.
     const IGLProcLoader& Loader() const;
-    // Shows the back buffer (ends a frame).
-    void Swap();
 
 private:
     struct TState;
