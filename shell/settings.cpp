@@ -56,6 +56,18 @@ constexpr TSettingKey startGame{"Keys", "start_game", "28"};
 constexpr TSettingKey reset{"Keys", "reset", "88"};
 }  // namespace key
 
+const std::vector<TSettingKey> kAllKeys = {
+    key::width, key::height, key::bpp, key::fullscreen, key::anisoFilter, key::texcomp, key::vbo, key::sMipmap,
+    key::showFps, key::fpsLimit,
+    key::effects, key::music, key::musicVolume, key::effectVolume, key::random,
+    key::ropePush, key::ropeIn, key::ropeOut, key::gravity, key::minLength, key::maxLength, key::shootPower,
+    key::hookMass, key::ballMass, key::bhMaxForce, key::bhRadius, key::magnetMaxForce, key::magnetRadius,
+    key::timeBetweenShoot,
+    key::maxSpeedRadius, key::minSpeedRadius, key::maxSpeed, key::cameraZ,
+    key::left, key::right, key::up, key::down, key::lock, key::nextSong, key::prevSong, key::playSong,
+    key::stopSong, key::startGame, key::reset,
+};
+
 // Reads every key of one section from a single load of the file, as the
 // profile functions would from the same unchanged file.
 class TSectionReader {
@@ -72,6 +84,8 @@ private:
 };
 
 }  // namespace
+
+const std::vector<TSettingKey>& AllSettingKeys() { return kAllKeys; }
 
 TVideoSettings ReadVideoSettings(const std::string& settingsPath) {
     const TSectionReader r(settingsPath);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "shell/paths.h"
 
@@ -78,6 +79,10 @@ struct TKeySettings {
     int startGame = 28;
     int reset = 88;
 };
+
+// Every key the game reads, section by section in the file's usual order,
+// with the game's default text: the one table a settings file is written from.
+const std::vector<TSettingKey>& AllSettingKeys();
 
 TVideoSettings ReadVideoSettings(const std::string& settingsPath = SettingsPath());
 THudSettings ReadHudSettings(const std::string& settingsPath = SettingsPath());

@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "level/marker_targets.h"
 #include "sim/vector_math.h"
-
-enum TFieldKind : int32_t { kRadialField = 0, kUniformField = 1 };
 
 struct TForceField {
     static constexpr size_t kMaxName = 15;
@@ -17,7 +16,7 @@ struct TForceField {
     uint8_t magnet = 0;
     double strength = 0.0;
     double radius = 0.0;
-    int32_t kind = kUniformField;
+    int32_t kind = kFieldUniform;
 };
 
 // The radial law shared by magnets and black holes: inside its radius an

@@ -1,6 +1,7 @@
 // The services the game world talks to, each holding only the calls the game
-// makes. The platform and the GL renderer implement them for the real game;
-// headless implementations serve the simulator and the tests.
+// makes (the sound player's are in audio/sound_player.h). The platform and the
+// GL renderer implement them for the real game; headless implementations
+// serve the simulator and the tests.
 #pragma once
 
 #include <cstdint>
@@ -20,24 +21,6 @@ using TTextureHandle = uint32_t;  // 0: no texture
 struct TLightRef {
     int32_t index = 0;
     float distance = 0.0f;
-};
-
-// Music, effects and the looping sounds of a level's sound zones.
-class ISoundPlayer {
-public:
-    virtual ~ISoundPlayer() = default;
-    virtual void PlayEffect(int32_t sample) = 0;
-    // Loads entry `number` of the zone-sound list into `slot` (-1: nothing).
-    virtual void AddZoneSound(int32_t slot, int32_t number) = 0;
-    virtual void PlayZoneSound(int32_t slot, int32_t percent) = 0;
-    virtual void StopZoneSound(int32_t slot) = 0;
-    virtual void SetZoneSoundVolume(int32_t slot, int32_t percent) = 0;
-    virtual void StopZoneSounds() = 0;
-    virtual void FreeZoneSounds() = 0;
-    virtual void NextTrack() = 0;
-    virtual void PreviousTrack() = 0;
-    virtual void PlayTrack(uint32_t index) = 0;
-    virtual void StopMusic() = 0;
 };
 
 // A cache of textures by file name: one upload per name until Clear.

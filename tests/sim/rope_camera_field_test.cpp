@@ -94,7 +94,7 @@ TEST(Camera, SnapsWithinMinSpeedRadiusAndKeepsItsVelocity) {
 
 TEST(Attractor, RadialLaw) {
     TForceField magnet;
-    magnet.kind = kRadialField;
+    magnet.kind = kFieldRadial;
     magnet.vector = {0, 0};
     magnet.strength = -2.0;
     magnet.radius = 100.0;

@@ -1,0 +1,197 @@
+#include "config_tool/config_model.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "shell/paths.h"
+#include "shell/profile_file.h"
+
+namespace {
+
+// A key the tool edits and the text it shows when the key is missing. The
+// tool's defaults differ from the game's for several keys.
+struct TToolKey {
+    const char* section;
+    const char* key;
+    const char* toolDefault;
+};
+
+namespace key {
+constexpr TToolKey width{"Video", "width", "800"};
+constexpr TToolKey height{"Video", "height", "600"};
+constexpr TToolKey anisoFilter{"Video", "aniso_filter", "0"};
+constexpr TToolKey bpp{"Video", "bpp", "16"};
+constexpr TToolKey fullscreen{"Video", "fullscreen", "0"};
+constexpr TToolKey texcomp{"Video", "texcomp", "0"};
+constexpr TToolKey showFps{"Video", "show_fps", "1"};
+constexpr TToolKey vbo{"Video", "vbo", "1"};
+constexpr TToolKey music{"Sound", "music", "1"};
+constexpr TToolKey effects{"Sound", "effects", "1"};
+constexpr TToolKey musicVolume{"Sound", "music_vol", "1"};
+constexpr TToolKey effectVolume{"Sound", "effect_vol", "1"};
+}  // namespace key
+
+std::string Get(const TProfileDocument& document, const TToolKey& k) {
+    return document.Get(k.section, k.key, k.toolDefault);
+}
+int GetInt(const TProfileDocument& document, const TToolKey& k) { return ParseIntLikeAtoi(Get(document, k)); }
+void Set(TProfileDocument& document, const TToolKey& k, const std::string& value) {
+    document.Set(k.section, k.key, value);
+}
+void SetBool(TProfileDocument& document, const TToolKey& k, bool value) { Set(document, k, value ? "1" : "0"); }
+
+std::vector<TPlaylistEntry> ReadEntries(const std::string& file) {
+    TPlaylist playlist;
+    playlist.Read(file);
+    return std::move(playlist.entries);
+}
+
+bool WriteEntries(const std::string& file, const std::vector<TPlaylistEntry>& entries) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    return WritePlaylist(file, entries);
+}
+
+// A title longer than an entry holds is cut, but never inside a UTF-8
+// sequence, so the list shows whole characters.
+std::string CutTitle(const std::string& name) {
+    if (name.size() <= TPlaylistEntry::kMaxTitle) return name;
+    size_t end = TPlaylistEntry::kMaxTitle;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    return name.substr(0, end);
+}
+
+}  // namespace
+
+void TPlaylistEditor::Assign(std::vector<TPlaylistEntry> entries) {
+    entries_ = std::move(entries);
+    Select(0);
+}
+
+void TPlaylistEditor::Select(int index) {
+    selected_ = index >= 0 && static_cast<size_t>(index) < entries_.size() ? index : -1;
+}
+
+void TPlaylistEditor::Append(TPlaylistEntry entry) { entries_.push_back(std::move(entry)); }
+
+void TPlaylistEditor::SelectLast() { Select(static_cast<int>(entries_.size()) - 1); }
+
+void TPlaylistEditor::DeleteSelected() {
+    if (selected_ < 0) return;
+    entries_.erase(entries_.begin() + selected_);
+    Select(0);
+}
+
+void TPlaylistEditor::MoveSelectedUp() {
+    if (selected_ <= 0) return;
+    std::swap(entries_[selected_ - 1], entries_[selected_]);
+    --selected_;
+}
+
+void TPlaylistEditor::MoveSelectedDown() {
+    if (selected_ < 0 || static_cast<size_t>(selected_) + 1 >= entries_.size()) return;
+    std::swap(entries_[selected_], entries_[selected_ + 1]);
+    ++selected_;
+}
+
+void TConfigModel::Load(const std::string& startDirectory) {
+    startDirectory_ = startDirectory;
+    settingsFile_ = JoinPath(startDirectory, "settings.ini");
+    levelListFile_ = JoinPath(JoinPath(startDirectory, "Levels"), "levels.m3u");
+    trackListFile_ = JoinPath(JoinPath(startDirectory, "Music"), "playlist.m3u");
+
+    ReadSettings();
+    levels.Assign(ReadEntries(levelListFile_));
+    tracks.Assign(ReadEntries(trackListFile_));
+}
+
+void TConfigModel::ReadSettings() {
+    TProfileDocument document;
+    document.Load(settingsFile_);
+    TToolSettings s;
+
+    // Only a resolution of the list written exactly as the list writes it
+    // is selected; anything else leaves the list without a selection.
+    const std::string resolution = Get(document, key::width) + "x" + Get(document, key::height);
+    const auto found = std::find(kResolutions.begin(), kResolutions.end(), resolution);
+    s.resolution = found == kResolutions.end() ? -1 : static_cast<int>(found - kResolutions.begin());
+
+    const int aniso = GetInt(document, key::anisoFilter);
+    const auto level = std::find(kAnisoLevels.begin(), kAnisoLevels.end(), aniso);
+    s.anisoPosition = level == kAnisoLevels.end() ? 0 : static_cast<int>(level - kAnisoLevels.begin());
+
+    s.colour16 = GetInt(document, key::bpp) == 16;
+    s.fullscreen = GetInt(document, key::fullscreen) != 0;
+    s.texcomp = GetInt(document, key::texcomp) != 0;
+    s.showFps = GetInt(document, key::showFps) != 0;
+    s.vbo = GetInt(document, key::vbo) != 0;
+    s.music = GetInt(document, key::music) != 0;
+    s.effects = GetInt(document, key::effects) != 0;
+    // The volume sliders hold 0 to 100; a value outside sits at the nearer end.
+    s.musicVolume = std::clamp(GetInt(document, key::musicVolume), 0, kMaxVolume);
+    s.effectVolume = std::clamp(GetInt(document, key::effectVolume), 0, kMaxVolume);
+    settings = s;
+}
+
+std::vector<std::string> TConfigModel::Save() const {
+    // The file is read again here, so keys written by hand while the dialog
+    // was open are kept too.
+    TProfileDocument document;
+    document.Load(settingsFile_);
+    const TToolSettings& s = settings;
+
+    if (s.resolution >= 0 && static_cast<size_t>(s.resolution) < kResolutions.size()) {
+        const std::string text = kResolutions[s.resolution];
+        const size_t x = text.find('x');
+        Set(document, key::width, text.substr(0, x));
+        Set(document, key::height, text.substr(x + 1));
+    }
+    const int aniso = s.anisoPosition >= 0 && static_cast<size_t>(s.anisoPosition) < kAnisoLevels.size()
+                          ? kAnisoLevels[s.anisoPosition]
+                          : 0;
+    Set(document, key::anisoFilter, std::to_string(aniso));
+    Set(document, key::bpp, s.colour16 ? "16" : "32");
+    SetBool(document, key::fullscreen, s.fullscreen);
+    SetBool(document, key::texcomp, s.texcomp);
+    SetBool(document, key::showFps, s.showFps);
+    SetBool(document, key::vbo, s.vbo);
+    SetBool(document, key::music, s.music);
+    SetBool(document, key::effects, s.effects);
+    Set(document, key::musicVolume, std::to_string(std::clamp(s.musicVolume, 0, kMaxVolume)));
+    Set(document, key::effectVolume, std::to_string(std::clamp(s.effectVolume, 0, kMaxVolume)));
+
+    std::vector<std::string> failed;
+    if (!document.Save(settingsFile_)) failed.push_back(settingsFile_);
+    if (!WriteEntries(levelListFile_, levels.Entries())) failed.push_back(levelListFile_);
+    if (!WriteEntries(trackListFile_, tracks.Entries())) failed.push_back(trackListFile_);
+    return failed;
+}
+
+TAddResult TConfigModel::AddLevel(const std::string& chosenFile) {
+    const std::string name = std::filesystem::path(chosenFile).filename().string();
+    return Add(levels, JoinPath("Levels", name), chosenFile, kLevelSeconds);
+}
+
+TAddResult TConfigModel::AddTrack(const std::string& chosenFile) {
+    return Add(tracks, chosenFile, chosenFile, kTrackSeconds);
+}
+
+TAddResult TConfigModel::Add(TPlaylistEditor& list, std::string storedPath, const std::string& chosenFile,
+                             int32_t seconds) {
+    TAddResult result = TAddResult::Added;
+    if (storedPath.find_first_of("\r\n") != std::string::npos) {
+        result = TAddResult::LineBreak;
+    } else if (storedPath.size() > TPlaylistEntry::kMaxPath) {
+        result = TAddResult::PathTooLong;
+    } else {
+        TPlaylistEntry entry;
+        entry.path = std::move(storedPath);
+        entry.title = CutTitle(std::filesystem::path(chosenFile).filename().string());
+        entry.seconds = seconds;
+        list.Append(std::move(entry));
+    }
+    list.SelectLast();
+    return result;
+}

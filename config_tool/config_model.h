@@ -1,0 +1,111 @@
+// The configuration tool's state and rules, apart from any widget: what the
+// dialog shows when it opens, how its two lists are edited, and what saving
+// writes. The dialog maps its controls onto this model and nothing else.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/playlist.h"
+
+// One edited playlist and its selected entry, kept in step with a list box.
+// The selection is -1 when nothing is selected.
+class TPlaylistEditor {
+public:
+    // Replaces the entries and selects the first (none when empty).
+    void Assign(std::vector<TPlaylistEntry> entries);
+    // Any index outside the list selects nothing.
+    void Select(int index);
+    // Appends the entry; the caller then selects what it wants shown.
+    void Append(TPlaylistEntry entry);
+    // Selects the last entry (none when empty).
+    void SelectLast();
+
+    // Removes the selected entry, keeping the order of the others, and
+    // selects the first. Nothing happens when nothing is selected.
+    void DeleteSelected();
+    // Swap the selected entry with its neighbour above or below; the
+    // selection follows the entry. Nothing happens at either end, with
+    // fewer than two entries, or when nothing is selected.
+    void MoveSelectedUp();
+    void MoveSelectedDown();
+
+    const std::vector<TPlaylistEntry>& Entries() const { return entries_; }
+    int Selected() const { return selected_; }
+
+private:
+    std::vector<TPlaylistEntry> entries_;
+    int selected_ = -1;
+};
+
+// The "Video" and "Sound" choices as the dialog's controls hold them.
+struct TToolSettings {
+    int resolution = -1;     // index into TConfigModel::kResolutions, -1 for none
+    int anisoPosition = 0;   // index into TConfigModel::kAnisoLevels
+    bool colour16 = true;    // 16-bit colour, else 32-bit
+    bool fullscreen = false;
+    bool texcomp = false;
+    bool showFps = true;
+    bool vbo = true;
+    bool music = true;
+    bool effects = true;
+    int musicVolume = 1;     // 0 to kMaxVolume
+    int effectVolume = 1;    // 0 to kMaxVolume
+};
+
+enum class TAddResult {
+    Added,
+    PathTooLong,   // the stored path would not fit TPlaylistEntry::kMaxPath
+    LineBreak,     // the name holds a CR or LF, which would split the playlist line
+};
+
+class TConfigModel {
+public:
+    static constexpr std::array<const char*, 7> kResolutions = {
+        "320x240", "640x480", "800x600", "1024x768", "1280x960", "1280x1024", "1600x1200"};
+    static constexpr std::array<int, 5> kAnisoLevels = {0, 2, 4, 8, 16};
+    static constexpr int kMaxVolume = 100;
+    // The lengths the tool gives new entries; the game reads neither.
+    static constexpr int32_t kLevelSeconds = 0;
+    static constexpr int32_t kTrackSeconds = 8;
+
+    // Fixes the directory every file is read from and written to (a file
+    // dialog may change the current directory later), then reads the
+    // settings with the tool's defaults and both playlists. Missing or
+    // malformed files give defaults and empty lists.
+    void Load(const std::string& startDirectory);
+
+    // Writes the twelve "Video" and "Sound" keys (width and height only
+    // when a resolution is selected; every other key and line stays as the
+    // file has it) and rewrites both playlists, creating their folders when
+    // missing. Returns the files that could not be written.
+    std::vector<std::string> Save() const;
+
+    // A level is stored as "Levels/" + the chosen file's name, wherever it
+    // was chosen; a track keeps the chosen full path. Each is appended with
+    // the file's name as its title. Whether added or refused, the last entry
+    // is selected afterwards.
+    TAddResult AddLevel(const std::string& chosenFile);
+    TAddResult AddTrack(const std::string& chosenFile);
+
+    const std::string& StartDirectory() const { return startDirectory_; }
+    const std::string& SettingsFile() const { return settingsFile_; }
+    const std::string& LevelListFile() const { return levelListFile_; }
+    const std::string& TrackListFile() const { return trackListFile_; }
+
+    TToolSettings settings;
+    TPlaylistEditor levels;
+    TPlaylistEditor tracks;
+
+private:
+    void ReadSettings();
+    static TAddResult Add(TPlaylistEditor& list, std::string storedPath, const std::string& chosenFile,
+                          int32_t seconds);
+
+    std::string startDirectory_;
+    std::string settingsFile_;
+    std::string levelListFile_;
+    std::string trackListFile_;
+};

@@ -1,0 +1,406 @@
+#include "sim/game.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "shell/paths.h"
+
+namespace {
+
+// Used when the game runs without a sound player.
+class TNoZoneSounds final : public IZoneSoundTarget {
+public:
+    void AddZoneSound(int32_t, int32_t) override {}
+};
+
+std::string Format(const char* format, double value) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+const char* SceneResultReason(int32_t result) {
+    switch (result) {
+        case 0: return "the level list \"Levels/levels.m3u\" is missing or lists no level";
+        case kSceneCannotOpen: return "the file cannot be opened";
+        case kSceneCannotClose: return "the file cannot be closed";
+        case kSceneNotDme: return "it is not a level file";
+        case kSceneWrongVersion: return "it is a level file of an unknown version";
+        case kSceneCountTooLarge: return "it holds more points than a level may have";
+        case kSceneTruncated: return "the file is cut short";
+        case kSceneUnknownHelper: return "it holds a marker of an unknown kind";
+        case kSceneInconsistent: return "its records contradict each other";
+        case TLevelLoadError::kEndlessChain:
+            return "every level of the list starts inside its own end zone, so none can be played";
+        default: return "it could not be read";
+    }
+}
+
+}  // namespace
+
+TLevelLoadError::TLevelLoadError(std::string file, int32_t sceneResult)
+    : std::runtime_error("error"), file_(std::move(file)), sceneResult_(sceneResult) {}
+
+std::string TLevelLoadError::Describe() const {
+    if (sceneResult_ == 0) return std::string("No level to play: ") + SceneResultReason(0) + ".";
+    return "The level \"" + file_ + "\" cannot be played: " + SceneResultReason(sceneResult_) + " (code " +
+           std::to_string(sceneResult_) + ").";
+}
+
+TGame::TGame(IClockSource& clock)
+    : clock(clock), frameTimer(clock), limiter_(clock), clockSource_(&clock) {
+    ball.rope = &rope;
+}
+
+TGame::~TGame() {
+    level.Clear();
+    if (links_.levelTextures) links_.levelTextures->Clear();
+    levelList.Clear();
+}
+
+void TGame::SetLinks(const TGameLinks& links) {
+    links_ = links;
+    physics.SetEvents(links_.events);
+}
+
+void TGame::NewGame() {
+    keys = ReadKeySettings();
+    if (links_.window) {
+        TTextureHandle texture = 0;
+        if (links_.window->LoadTexture("Textures/vanto.png", texture)) links_.window->SetBallTexture(texture);
+        texture = 0;
+        if (links_.window->LoadTexture("Textures/rope.png", texture)) links_.window->SetRopeTexture(texture);
+        cursorTexture = 0;
+        links_.window->LoadTexture("Menu/cursor.png", cursorTexture);
+        links_.window->SetCamera(&camera);
+    }
+
+    levelList.Clear();
+    levelList.Read(kLevelListPath);
+    if (levelList.Count() == 0) throw TLevelLoadError(kLevelListPath, 0);
+    levelList.current = 0;
+    LoadLevel(levelList.Current()->path);
+
+    hud = ReadHudSettings();
+    clockStarted = false;
+    clock.totalTimeText = "0:0:000";
+    clock.gameTime = 0.0;
+    interpolationFactor = 1.0;
+}
+
+void TGame::LoadLevel(const std::string& name) {
+    const std::string path = ToNativePath(name);
+    // A level whose start lies in its end zone finishes during its own load
+    // and loads the next one; a list of only such levels would never end.
+    struct TDepthGuard {
+        int& depth;
+        explicit TDepthGuard(int& d) : depth(d) { ++depth; }
+        ~TDepthGuard() { --depth; }
+    } guard(loadDepth_);
+    if (static_cast<size_t>(loadDepth_) > levelList.Count() + 1) {
+        throw TLevelLoadError(path, TLevelLoadError::kEndlessChain);
+    }
+    if (level.Load(path) != 0) throw TLevelLoadError(path, level.sceneResult);
+    LoadLevelTextures();
+
+    ball.position = TVec2(0.0, -50.0);
+    ball.velocity = TVec2();
+    camera.velocity = TVec3();
+
+    ReadPhysicsSettings();
+    PlaceMarkers();
+    playing = false;
+    ReadCameraSettings();
+
+    ball.position = level.GetStartPosition();
+    CentreOnBall();
+
+    ball.rope = &rope;
+    rope.Release();
+    physics.LaunchInitialRope();
+
+    aimPoint = TVec2f(ball.position);
+    clock.gameCollisions = 0;
+    BuildLightList();
+    StepWorld();
+}
+
+void TGame::LoadLevelTextures() {
+    if (!links_.levelTextures) return;
+    for (TSceneMaterial& material : level.scene.materials) {
+        if (material.mapMask == 0) continue;
+        for (int slot = 0; slot < kMapSlotCount; ++slot) {
+            if (material.mapSlot[slot] == kNoMap) continue;
+            TSceneTexMap& map = material.maps[material.mapSlot[slot]];
+            links_.levelTextures->Get("Textures/" + map.name, map.texture);
+        }
+    }
+}
+
+void TGame::ReadPhysicsSettings() {
+    physicsSettings_ = ::ReadPhysicsSettings();
+    const TPhysicsSettings& s = physicsSettings_;
+    rope.mass = s.hookMass;
+    ball.mass = s.ballMass;
+    clock.shotInterval = s.timeBetweenShoot;
+    rope.minLength = s.minLength;
+    rope.maxLength = s.maxLength;
+    rope.ropeIn = s.ropeIn;
+    rope.ropeOut = s.ropeOut;
+    rope.shootPower = s.shootPower;
+    physics.parameters = {s.ropePush,   s.ropeIn,   s.ropeOut,        s.gravity,
+                          s.bhMaxForce, s.bhRadius, s.magnetMaxForce, s.magnetRadius};
+    physics.SetLevel(&level);
+    physics.SetBall(&ball);
+    physics.SetEvents(links_.events);
+    physics.AddField("gravity", TVec2f(0.0f, 1.0f), 0, s.gravity, 0.0f, kFieldUniform);
+}
+
+void TGame::ReadCameraSettings() {
+    const TCameraSettings s = ::ReadCameraSettings();
+    camera.Configure(s.maxSpeedRadius, s.minSpeedRadius, s.maxSpeed, s.z);
+}
+
+void TGame::PlaceMarkers() {
+    TNoZoneSounds silence;
+    IZoneSoundTarget& sounds = links_.sound ? static_cast<IZoneSoundTarget&>(*links_.sound) : silence;
+    level.PlaceMarkers(physicsSettings_, physics, sounds);
+}
+
+void TGame::CentreOnBall() {
+    camera.translation = TVec3(-ball.position.x, camera.depth, -ball.position.y);
+    camera.previousTranslation = camera.translation;
+}
+
+void TGame::RestartLevel() {
+    if (links_.sound) links_.sound->StopZoneSounds();
+    level.ResetSoundZones();
+
+    ball.position = TVec2(0.0, -50.0);
+    ball.velocity = TVec2();
+    camera.velocity = TVec3();
+    playing = false;
+
+    ball.position = level.GetStartPosition();
+    CentreOnBall();
+
+    rope.Release();
+    physics.LaunchInitialRope();
+
+    aimPoint = TVec2f(ball.position);
+    cursorOffset = TVec2f();
+    clock.Reset();
+    BuildLightList();
+    StepWorld();
+}
+
+void TGame::UnloadLevel() {
+    if (links_.sound) links_.sound->FreeZoneSounds();
+    physics.ClearFields();
+    if (links_.levelTextures) links_.levelTextures->Clear();
+    level.Clear();
+}
+
+void TGame::TickTimer() { frameTimer.Tick(); }
+
+void TGame::Update() {
+    now = static_cast<double>(clockSource_->TickCount());
+    if (now > frameStamp) {
+        for (int pass = 0; pass < kStepsPerTick; ++pass) {
+            if (playing) StepWorld();
+        }
+        frameStamp = now;
+    }
+    HandleEvents();
+    if (hud.fpsLimit) limiter_.LimitFrameRate();
+    interpolationFactor = 1.0;
+    camera.interpolationFactor = 1.0;
+}
+
+void TGame::HandleEvents() {
+    if (!links_.events) return;
+    while (std::optional<TGameEvent> event = links_.events->TakeNewest()) HandleEvent(*event);
+}
+
+void TGame::HandleEvent(const TGameEvent& event) {
+    if (eventObserver_) eventObserver_(event);
+    ISoundPlayer* sound = links_.sound;
+    switch (event.kind) {
+        case kEventPlaySample:
+            if (sound) sound->PlayEffect(event.sample);
+            break;
+        case kEventRestartLevel:
+            RestartLevel();
+            break;
+        case kEventBallCollision:
+            if (sound) sound->PlayEffect(effect_number::kCollision);
+            clock.gameCollisions += 1;
+            break;
+        case kEventZoneEntered:
+            if (sound) sound->PlayZoneSound(event.slot, event.volume);
+            break;
+        case kEventZoneLeft:
+            if (sound) sound->StopZoneSound(event.slot);
+            break;
+        case kEventZoneInside:
+            if (sound) sound->SetZoneSoundVolume(event.slot, event.volume);
+            break;
+        case kEventHookDeath:
+            rope.Release();
+            break;
+        case kEventBallDeath:
+            RestartLevel();
+            break;
+        default:
+            break;
+    }
+}
+
+void TGame::StepWorld() {
+    if (clock.gameCollisions > kMaxCollisions) {
+        RestartLevel();
+        return;
+    }
+    physics.Step();
+    camera.Follow(ball.position);
+    if (level.TestEndZones(ball.position, ball.radius)) {
+        FinishLevel();
+        return;
+    }
+    if (links_.events) level.UpdateSoundZones(ball.position, *links_.events);
+    clock.Advance();
+}
+
+void TGame::FinishLevel() {
+    if (links_.sound) links_.sound->FreeZoneSounds();
+    physics.ClearFields();
+    if (links_.levelTextures) links_.levelTextures->Clear();
+    level.Clear();
+    levelList.Advance();
+    const TPlaylistEntry* next = levelList.Current();
+    if (!next) throw TLevelLoadError(kLevelListPath, 0);
+    LoadLevel(next->path);
+}
+
+void TGame::BuildLightList() {
+    lightList.clear();
+    const std::vector<TSceneLight>& lights = level.scene.lights;
+    for (size_t i = 0; i < lights.size(); ++i) {
+        const TSceneLight& light = lights[i];
+        if (light.colour[0] == 0.0f && light.colour[1] == 0.0f && light.colour[2] == 0.0f) continue;
+        float distance = 0.0f;
+        if (light.IsPoint()) {
+            const double dx = light.position.x - ball.position.x;
+            const double dy = light.position.y;
+            const double dz = light.position.z - ball.position.y;
+            distance = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
+        }
+        // Stable insertion: equal distances keep the level's order.
+        auto at = lightList.end();
+        while (at != lightList.begin() && (at - 1)->distance > distance) --at;
+        lightList.insert(at, TLightRef{static_cast<int32_t>(i), distance});
+    }
+}
+
+void TGame::StartRun() {
+    playing = true;
+    clock.running = true;
+    clock.timer.Tick();  // the waiting time is not counted
+    if (!clockStarted) {
+        clock.totalTimeText = "0:0:000";
+        clock.gameTime = 0.0;
+        clockStarted = true;
+    }
+}
+
+void TGame::HandleInput(TGameState& state) {
+    TInput* input = links_.input;
+    if (!input) return;
+    ISoundPlayer* sound = links_.sound;
+
+    if (input->KeyPressed(key_code::kPrintScreen) && links_.window) links_.window->RequestScreenshot();
+    if (input->KeyPressed(key_code::kEscape)) state = gsPause;
+    if (input->KeyPressed(key_code::kOutlines)) outlinesShown = !outlinesShown;
+    if (sound) {
+        if (input->KeyPressed(keys.nextSong)) sound->NextTrack();
+        if (input->KeyPressed(keys.prevSong)) sound->PreviousTrack();
+        if (input->KeyPressed(keys.playSong)) sound->PlayTrack(0);
+        if (input->KeyPressed(keys.stopSong)) sound->StopMusic();
+    }
+    if (input->KeyPressed(keys.reset)) RestartLevel();
+
+    const TMouseState mouse = input->MouseState();
+    cursorOffset.x += static_cast<float>(mouse.x);
+    cursorOffset.y -= static_cast<float>(mouse.y);
+    cursorOffset.x = std::clamp(cursorOffset.x, -kCursorRangeX, kCursorRangeX);
+    cursorOffset.y = std::clamp(cursorOffset.y, -kCursorRangeY, kCursorRangeY);
+    const TVec2 focus = camera.Focus();
+    aimPoint = TVec2f(cursorOffset.x + static_cast<float>(focus.x), cursorOffset.y + static_cast<float>(focus.y));
+
+    if (playing) {
+        const double frameTime = frameTimer.frameTime;
+        if (input->KeyDown(keys.up)) rope.Reel(-1, frameTime);
+        if (input->KeyDown(keys.down)) rope.Reel(+1, frameTime);
+        if (input->KeyDown(keys.left)) ball.swingRequest = -1;
+        if (input->KeyDown(keys.right)) ball.swingRequest = +1;
+
+        if (input->MouseButtonPressed(0) && clock.canShoot) {
+            clock.canShoot = false;
+            clock.sinceLastShot = 0.0;
+            const double bearing = Bearing(ball.position, TVec2(aimPoint));
+            rope.Shoot(ball.velocity, ball.position, bearing);
+            if (links_.events) {
+                TGameEvent event = TGameEvent::OfKind(kEventPlaySample);
+                event.sample = effect_number::kShot;
+                links_.events->Post(event);
+            }
+        } else if (input->MouseButtonPressed(1)) {
+            rope.Release();
+            if (links_.events) {
+                TGameEvent event = TGameEvent::OfKind(kEventPlaySample);
+                event.sample = effect_number::kRelease;
+                links_.events->Post(event);
+            }
+        }
+
+        if (!input->KeyDown(keys.lock)) {
+            aimPoint.x -= static_cast<float>(camera.velocity.x);
+            aimPoint.y -= static_cast<float>(camera.velocity.z);
+        }
+    } else {
+        const bool start = input->KeyPressed(keys.startGame) || input->KeyPressed(keys.up) ||
+                           input->KeyPressed(keys.down) || input->KeyPressed(keys.left) ||
+                           input->KeyPressed(keys.right) || input->KeyPressed(keys.lock) ||
+                           input->MouseButtonPressed(0) || input->MouseButtonPressed(1);
+        if (start) StartRun();
+    }
+}
+
+void TGame::Draw(bool paused) {
+    if (!paused) {
+        BuildLightList();
+        const double frameTime = frameTimer.frameTime;
+        if (frameTime <= 1.0) {
+            for (TSceneMaterial& material : level.scene.materials) {
+                if (material.scrollAxis != 0) {
+                    material.scrollOffset += static_cast<float>(frameTime * material.scrollSpeed);
+                }
+            }
+        }
+    }
+    IGameRenderer* renderer = links_.renderer;
+    if (!renderer) return;
+    renderer->DrawBallAndRope(ball, lightList, interpolationFactor);
+    renderer->DrawLevel(level, outlinesShown);
+    renderer->DrawAimCursor(aimPoint.x, aimPoint.y, cursorTexture);
+
+    if (hud.showFps) renderer->PrintText(10, 35, Format("FPS: %.0f", frameTimer.fps));
+    renderer->PrintText(10, 50, "Collisions: " + std::to_string(clock.gameCollisions));
+    renderer->PrintText(10, 65, "Time: " + clock.gameTimeText);
+    renderer->PrintText(10, 80, "TT: " + clock.totalTimeText);
+    if (!playing && links_.window) {
+        renderer->PrintText(links_.window->Width() / 2 - 30, links_.window->Height() / 2, "Press a key to play");
+    }
+}

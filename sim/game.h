@@ -1,0 +1,136 @@
+// The game world: the running level, the ball and its rope, the physics
+// world, the camera and the clock. Once per frame the main loop asks it to
+// update (five physics steps whenever the tick count has moved), to read the
+// player's input and to draw. A level is played in runs: it waits with
+// "Press a key to play" until the player starts, and a run ends at an end
+// zone (next level), on a death or too many collisions (restart).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "audio/playlist.h"
+#include "audio/sound_player.h"
+#include "input/input.h"
+#include "level/level.h"
+#include "shell/clock_source.h"
+#include "shell/game_state.h"
+#include "shell/settings.h"
+#include "shell/timer.h"
+#include "sim/bodies.h"
+#include "sim/camera.h"
+#include "sim/game_clock.h"
+#include "sim/game_event.h"
+#include "sim/game_services.h"
+#include "sim/physics_world.h"
+#include "sim/rope.h"
+
+// Raised when the level list is empty or a level cannot be loaded. what() is
+// "error"; the file and the scene reader's result tell the player why.
+class TLevelLoadError : public std::runtime_error {
+public:
+    // Not a scene result: each level of the list finished while loading.
+    static constexpr int32_t kEndlessChain = -1;
+
+    TLevelLoadError(std::string file, int32_t sceneResult);
+
+    const std::string& File() const { return file_; }
+    // The scene reader's result code, or 0 when the level list was empty.
+    int32_t SceneResult() const { return sceneResult_; }
+    // One sentence for a message box.
+    std::string Describe() const;
+
+private:
+    std::string file_;
+    int32_t sceneResult_;
+};
+
+// The services the game world uses; none is owned. Any may be null in a
+// headless run except `events`.
+struct TGameLinks {
+    TInput* input = nullptr;
+    ISoundPlayer* sound = nullptr;
+    TEventQueue* events = nullptr;
+    IGameWindow* window = nullptr;
+    IGameRenderer* renderer = nullptr;
+    ITextureCache* levelTextures = nullptr;
+};
+
+class TGame {
+public:
+    static constexpr const char* kLevelListPath = "Levels/levels.m3u";
+    static constexpr float kCursorRangeX = 370.0f;
+    static constexpr float kCursorRangeY = 280.0f;
+    // More collisions than this in one run restart the level.
+    static constexpr int32_t kMaxCollisions = 3;
+    static constexpr int kStepsPerTick = 5;
+
+    explicit TGame(IClockSource& clock);
+    ~TGame();
+    TGame(const TGame&) = delete;
+    TGame& operator=(const TGame&) = delete;
+
+    void SetLinks(const TGameLinks& links);
+    // Called with every event the world handles, in handling order.
+    void SetEventObserver(std::function<void(const TGameEvent&)> observer) { eventObserver_ = std::move(observer); }
+
+    // Reads the keys and the level list and loads the first level; throws
+    // TLevelLoadError.
+    void NewGame();
+    // Back to the menu: frees the level and everything made for it.
+    void UnloadLevel();
+    void TickTimer();
+    // Steps the world and handles the posted events; may throw
+    // TLevelLoadError when an end zone leads to a level that cannot load.
+    void Update();
+    void HandleInput(TGameState& state);
+    void Draw(bool paused);
+
+    void LoadLevel(const std::string& name);
+    void RestartLevel();
+    void StepWorld();
+    void BuildLightList();
+
+    // The aim point after `HandleInput` and the HUD state, for drawing.
+    double frameStamp = 0.0;
+    double now = 0.0;
+    TLevel level;
+    TPlayer ball;
+    TRope rope;
+    TVec2f aimPoint;
+    TVec2f cursorOffset;
+    TPhysicsWorld physics;
+    TCamera camera;
+    TGameClock clock;
+    bool clockStarted = false;
+    THudSettings hud;
+    double interpolationFactor = 1.0;
+    TPlaylist levelList;
+    std::vector<TLightRef> lightList;
+    TKeySettings keys;
+    TTimer frameTimer;
+    bool playing = false;
+    TTextureHandle cursorTexture = 0;
+    bool outlinesShown = false;
+
+private:
+    void ReadPhysicsSettings();
+    void ReadCameraSettings();
+    void LoadLevelTextures();
+    void PlaceMarkers();
+    void FinishLevel();
+    void HandleEvents();
+    void HandleEvent(const TGameEvent& event);
+    void StartRun();
+    void CentreOnBall();
+
+    TGameLinks links_;
+    std::function<void(const TGameEvent&)> eventObserver_;
+    TPhysicsSettings physicsSettings_;
+    TFrameRateLimiter limiter_;
+    IClockSource* clockSource_;
+    int loadDepth_ = 0;
+};

@@ -1,0 +1,256 @@
+// The generated game directory holds every file the game asks for, in the
+// sizes and formats it reads.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "audio/playlist.h"
+#include "shell/paths.h"
+#include "shell/profile_file.h"
+#include "shell/settings.h"
+#include "tests/assets/decoded_files.h"
+#include "tools/assets/game_files.h"
+
+namespace {
+
+std::string GameFile(const std::string& relative) { return JoinPath(VANTO_GAME_DIR, ToNativePath(relative)); }
+
+bool IsPowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
+
+enum class TTiling { None, Both, AlongT };
+
+struct TPictureCase {
+    const char* file;
+    uint32_t width, height;
+    bool alpha;
+    TTiling tiling;
+};
+
+const TPictureCase kPictures[] = {
+    {"Textures/metal_plate.png", 256, 256, false, TTiling::Both},
+    {"Textures/metal_tread.png", 256, 256, false, TTiling::Both},
+    {"Textures/tech_panel.png", 256, 256, false, TTiling::Both},
+    {"Textures/stone_bricks.png", 256, 256, false, TTiling::Both},
+    {"Textures/rock.png", 256, 256, false, TTiling::Both},
+    {"Textures/dirt.png", 256, 256, false, TTiling::Both},
+    {"Textures/grass.png", 256, 256, false, TTiling::Both},
+    {"Textures/wood_planks.png", 256, 256, false, TTiling::Both},
+    {"Textures/ice.png", 256, 256, false, TTiling::Both},
+    {"Textures/lava.png", 256, 256, false, TTiling::Both},
+    {"Textures/hazard_stripes.png", 256, 256, false, TTiling::Both},
+    {"Textures/water.png", 256, 256, false, TTiling::Both},
+    {"Textures/glass.png", 256, 256, true, TTiling::Both},
+    {"Textures/end_zone.png", 256, 256, true, TTiling::None},
+    {"Textures/magnet.png", 256, 256, true, TTiling::None},
+    {"Textures/black_hole.png", 256, 256, true, TTiling::None},
+    {"Textures/sound_zone.png", 256, 256, true, TTiling::None},
+    {"Textures/backdrop_nebula.png", 512, 512, false, TTiling::Both},
+    {"Textures/chrome.png", 256, 256, false, TTiling::None},
+    {"Textures/vanto.png", 256, 256, false, TTiling::None},
+    {"Textures/rope.png", 64, 128, false, TTiling::AlongT},
+    {"Menu/cursor.png", 64, 64, true, TTiling::None},
+    {"Menu/background.png", 1024, 1024, true, TTiling::None},
+    {"Menu/MainMenu.png", 1024, 512, true, TTiling::None},
+    {"Menu/GameMenu.png", 1024, 512, true, TTiling::None},
+    {"Menu/Credits.png", 1024, 1024, true, TTiling::None},
+};
+
+// Mean colour difference between column x and column x + 1 (wrapping), or
+// between rows when `rows` is set.
+double EdgeDifference(const TDecodedPicture& p, uint32_t at, bool rows) {
+    const uint32_t count = rows ? p.width : p.height;
+    const uint32_t limit = rows ? p.height : p.width;
+    double sum = 0.0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* a = rows ? p.At(i, at) : p.At(at, i);
+        const uint8_t* b = rows ? p.At(i, (at + 1) % limit) : p.At((at + 1) % limit, i);
+        for (int c = 0; c < 3; ++c) sum += std::abs(a[c] - b[c]);
+    }
+    return sum / count;
+}
+
+// The seam where a tiled texture meets its next copy must look like any
+// other neighbouring pair of lines.
+void ExpectSeamless(const TDecodedPicture& p, bool rows, const char* file) {
+    const uint32_t limit = rows ? p.height : p.width;
+    double interior = 0.0;
+    for (uint32_t i = 0; i + 1 < limit; ++i) interior += EdgeDifference(p, i, rows);
+    interior /= limit - 1;
+    EXPECT_LE(EdgeDifference(p, limit - 1, rows), interior * 3.0 + 2.0)
+        << file << (rows ? " top and bottom" : " left and right");
+}
+
+}  // namespace
+
+TEST(GameDirectory, PicturesDecodeAtTheSizesAndFormatsTheGameReads) {
+    for (const TPictureCase& c : kPictures) {
+        SCOPED_TRACE(c.file);
+        const TDecodedPicture p = DecodePng(GameFile(c.file));
+        ASSERT_TRUE(p.ok);
+        EXPECT_EQ(p.width, c.width);
+        EXPECT_EQ(p.height, c.height);
+        // The game's reader takes 8-bit RGB or RGBA without conversions.
+        EXPECT_EQ(p.bitDepth, 8);
+        EXPECT_EQ(p.colourType, c.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
+        EXPECT_EQ(p.interlace, PNG_INTERLACE_NONE);
+        EXPECT_TRUE(IsPowerOfTwo(p.width) && IsPowerOfTwo(p.height));
+        if (c.tiling == TTiling::Both) ExpectSeamless(p, false, c.file);
+        if (c.tiling != TTiling::None) ExpectSeamless(p, true, c.file);
+    }
+}
+
+TEST(GameDirectory, EveryTextureIsListedForLevelAuthors) {
+    std::ifstream readme(std::string(VANTO_SOURCE_DIR) + "/content/README.md");
+    ASSERT_TRUE(readme) << "content/README.md is missing";
+    const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+    std::set<std::string> documented;
+    const std::regex name("`([a-z_]+\\.png)`");
+    for (std::sregex_iterator it(text.begin(), text.end(), name), end; it != end; ++it) documented.insert((*it)[1]);
+    std::set<std::string> generated;
+    for (const auto& entry : std::filesystem::directory_iterator(GameFile("Textures")))
+        generated.insert(entry.path().filename().string());
+    EXPECT_EQ(documented, generated);
+}
+
+TEST(GameDirectory, ButtonSheetsHaveATitleAndBothLooksOfEachLabelledRow) {
+    struct TSheet {
+        const char* file;
+        std::set<int> labelledRows;
+    };
+    for (const TSheet& sheet : {TSheet{"Menu/MainMenu.png", {1, 2, 4, 5}}, TSheet{"Menu/GameMenu.png", {1, 2, 3, 5}}}) {
+        SCOPED_TRACE(sheet.file);
+        const TDecodedPicture p = DecodePng(GameFile(sheet.file));
+        ASSERT_TRUE(p.ok);
+        const uint32_t rowHeight = p.height / 8, half = p.width / 2;
+        auto visible = [&](int row, uint32_t x0, uint32_t x1) {
+            size_t count = 0;
+            for (uint32_t y = row * rowHeight; y < (row + 1) * rowHeight; ++y)
+                for (uint32_t x = x0; x < x1; ++x) count += p.Alpha(x, y) > 0;
+            return count;
+        };
+        EXPECT_GT(visible(0, 0, p.width), 2000u) << "title row";
+        for (int row = 1; row < 8; ++row) {
+            if (sheet.labelledRows.count(row)) {
+                EXPECT_GT(visible(row, 0, half), 5000u) << "normal look of row " << row;
+                EXPECT_GT(visible(row, half, p.width), 5000u) << "selected look of row " << row;
+                size_t differing = 0;
+                for (uint32_t y = row * rowHeight; y < (row + 1) * rowHeight; ++y)
+                    for (uint32_t x = 0; x < half; ++x) differing += std::memcmp(p.At(x, y), p.At(x + half, y), 4) != 0;
+                EXPECT_GT(differing, 1000u) << "the selected look of row " << row << " must stand out";
+            } else {
+                EXPECT_EQ(visible(row, 0, p.width), 0u) << "row " << row << " has no button";
+            }
+        }
+    }
+}
+
+TEST(GameDirectory, SeeThroughPicturesHaveTheRightAlpha) {
+    const TDecodedPicture cursor = DecodePng(GameFile("Menu/cursor.png"));
+    ASSERT_TRUE(cursor.ok);
+    EXPECT_EQ(cursor.Alpha(0, 0), 0);
+    EXPECT_EQ(cursor.Alpha(63, 63), 0);
+    EXPECT_GT(cursor.Alpha(32, 32), 200) << "the aim point is at the centre";
+
+    // Opaque at the edge; the middle lets a paused level show through.
+    const TDecodedPicture background = DecodePng(GameFile("Menu/background.png"));
+    ASSERT_TRUE(background.ok);
+    EXPECT_EQ(background.Alpha(0, 0), 255);
+    EXPECT_LT(background.Alpha(512, 512), 255);
+    EXPECT_GT(background.Alpha(512, 512), 128);
+
+    // The credits page is drawn over the background: its surround is clear.
+    const TDecodedPicture credits = DecodePng(GameFile("Menu/Credits.png"));
+    ASSERT_TRUE(credits.ok);
+    EXPECT_EQ(credits.Alpha(2, 2), 0);
+    EXPECT_GT(credits.Alpha(512, 512), 200);
+}
+
+TEST(GameDirectory, EffectListNamesFourPlayableEffectsInEffectOrder) {
+    // Read as the effect loader does: every line but the information lines.
+    std::vector<std::string> paths;
+    ASSERT_TRUE(ReadM3uLines(GameFile("Sounds/effects.m3u"), [&](std::string_view line) {
+        if (!IsM3uInfoLine(line)) paths.emplace_back(line);
+    }));
+    const std::vector<std::string> expected = {"Sounds/collision.wav", "Sounds/release.wav", "Sounds/attach.wav",
+                                               "Sounds/shot.wav"};
+    EXPECT_EQ(paths, expected);
+    TPlaylist list;
+    ASSERT_TRUE(list.Read(GameFile("Sounds/effects.m3u")));
+    EXPECT_EQ(list.Count(), 4u);
+
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const TDecodedWav wav = DecodeWav(GameFile(path));
+        ASSERT_TRUE(wav.ok) << wav.error;
+        EXPECT_EQ(wav.format, 1);
+        EXPECT_EQ(wav.bits, 16);
+        EXPECT_EQ(wav.rate, 44100);
+        EXPECT_LT(wav.mono.size(), 44100u) << "an effect is short";
+        float peak = 0.0f;
+        for (float v : wav.mono) peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.3f) << "no silent effect";
+        EXPECT_LT(std::fabs(wav.mono.front()), 0.02f) << "starts without a click";
+        EXPECT_LT(std::fabs(wav.mono.back()), 0.02f) << "ends without a click";
+    }
+}
+
+TEST(GameDirectory, ZoneSoundsLoopWithoutAClick) {
+    TPlaylist list;
+    ASSERT_TRUE(list.Read(GameFile("effects/effects.m3u")));
+    ASSERT_EQ(list.Count(), 5u);
+    for (const TPlaylistEntry& entry : list.entries) {
+        SCOPED_TRACE(entry.path);
+        const TDecodedWav wav = DecodeWav(GameFile(entry.path));
+        ASSERT_TRUE(wav.ok) << wav.error;
+        EXPECT_EQ(wav.rate, 44100);
+        EXPECT_GE(wav.mono.size(), 44100u * 2) << "a loop long enough not to sound repetitive";
+        double step = 0.0;
+        float peak = 0.0f;
+        for (size_t i = 1; i < wav.mono.size(); ++i) {
+            step += std::fabs(wav.mono[i] - wav.mono[i - 1]);
+            peak = std::max(peak, std::fabs(wav.mono[i]));
+        }
+        step /= static_cast<double>(wav.mono.size() - 1);
+        EXPECT_GT(peak, 0.2f);
+        // From the last sample back to the first is a step like any other.
+        EXPECT_LE(std::fabs(wav.mono.back() - wav.mono.front()), step * 5.0 + 0.005);
+    }
+}
+
+TEST(GameDirectory, MusicTracksAreValidOggVorbisOfAtLeastAMinute) {
+    TPlaylist list;
+    ASSERT_TRUE(list.Read(GameFile("Music/playlist.m3u")));
+    ASSERT_GE(list.Count(), 2u);
+    for (const TPlaylistEntry& entry : list.entries) {
+        SCOPED_TRACE(entry.path);
+        const TDecodedOgg ogg = DecodeOgg(GameFile(entry.path));
+        ASSERT_TRUE(ogg.ok);
+        EXPECT_EQ(ogg.channels, 2);
+        EXPECT_EQ(ogg.rate, 44100);
+        EXPECT_GE(ogg.seconds, 60.0);
+        EXPECT_EQ(entry.seconds, static_cast<int32_t>(std::lround(ogg.seconds)));
+        EXPECT_EQ(entry.title, ogg.title);
+        EXPECT_GT(ogg.rms, 0.05) << "audible";
+        EXPECT_LE(ogg.peak, 1.0f);
+    }
+}
+
+TEST(GameDirectory, SettingsHoldTheGameDefaultsWithAudibleVolumes) {
+    const std::string path = GameFile("settings.ini");
+    ASSERT_TRUE(std::filesystem::exists(path));
+    for (const TSettingKey& key : AllSettingKeys()) {
+        SCOPED_TRACE(std::string(key.section) + "/" + key.key);
+        std::string expected = key.gameDefault;
+        if (std::string(key.key) == "music_vol") expected = std::to_string(kShippedMusicVolume);
+        if (std::string(key.key) == "effect_vol") expected = std::to_string(kShippedEffectVolume);
+        EXPECT_EQ(GetProfileText(path, key.section, key.key, "(missing)"), expected);
+    }
+    const TSoundSettings sound = ReadSoundSettings(path);
+    EXPECT_GE(sound.musicVolume, 30);
+    EXPECT_GE(sound.effectVolume, 30);
+}

@@ -1,0 +1,322 @@
+#include "sim/game.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "input/scripted_input.h"
+#include "level/scene_writer.h"
+#include "shell/manual_clock.h"
+#include "sim/headless_services.h"
+#include "tests/support/scene_fixtures.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using fixtures::Helper;
+using fixtures::Shape;
+using fixtures::Spline;
+
+// A level: a ceiling to hang from, a floor, start points and end zones.
+struct TLevelSpec {
+    std::vector<std::pair<std::string, TVec2>> starts;  // helper name, position
+    std::vector<std::pair<std::string, std::pair<TVec2, TVec2>>> endBoxes;
+    std::vector<std::pair<std::string, std::vector<TVec2>>> lines;
+};
+
+TScene BuildScene(const TLevelSpec& spec) {
+    TScene scene;
+    for (const auto& [name, p] : spec.starts) {
+        scene.helpers.push_back(Helper(name, std::make_unique<Point>(TVec3f{float(p.x), 0, float(p.y)})));
+    }
+    for (const auto& [name, box] : spec.endBoxes) {
+        scene.helpers.push_back(Helper(name, std::make_unique<Box>(TVec3f{float(box.first.x), 0, float(box.first.y)},
+                                                                  TVec3f{float(box.second.x), 0, float(box.second.y)})));
+    }
+    for (const auto& [name, points] : spec.lines) {
+        std::vector<TVec3f> p3;
+        for (const TVec2& p : points) p3.push_back({float(p.x), 0, float(p.y)});
+        scene.shapes.push_back(Shape(name, {Spline(p3)}));
+    }
+    return scene;
+}
+
+struct TGameFixture : ::testing::Test {
+    TGameFixture() : cd(dir.Path()), game(clock) {
+        keyboardOk = input.Init(&keyboard, &mouse, &messages);
+        TGameLinks links;
+        links.input = &input;
+        links.sound = &sound;
+        links.events = &events;
+        links.window = &window;
+        links.renderer = &renderer;
+        links.levelTextures = &textures;
+        game.SetLinks(links);
+    }
+
+    void WriteLevels(const std::vector<TLevelSpec>& specs) {
+        std::vector<TPlaylistEntry> entries;
+        std::filesystem::create_directories(dir.Path() / "Levels");
+        for (size_t i = 0; i < specs.size(); ++i) {
+            const std::string name = "L" + std::to_string(i) + ".DME";
+            std::string problem;
+            ASSERT_TRUE(SaveScene(BuildScene(specs[i]), dir.File("Levels/" + name), &problem)) << problem;
+            entries.push_back({"Levels\\" + name, name, 0});
+        }
+        ASSERT_TRUE(WritePlaylist(dir.File("Levels/levels.m3u"), entries));
+    }
+
+    // One frame of the main loop while playing: poll, update, input.
+    void Frame(uint32_t tickMs) {
+        clock.tickCount = tickMs;
+        clock.AdvanceSeconds(0.005);
+        input.PollKeyboard();
+        input.PollMouse();
+        game.TickTimer();
+        game.Update();
+        game.HandleInput(state);
+    }
+    void StartRun() {
+        keyboard.Press(28);
+        Frame(++tick);
+        keyboard.Release(28);
+        ASSERT_TRUE(game.playing);
+    }
+
+    TTempDir dir;
+    TScopedCurrentDir cd;
+    TManualClock clock;
+    TScriptedKeyboard keyboard;
+    TScriptedMouse mouse;
+    TRecordingMessageBox messages;
+    TInput input;
+    bool keyboardOk = false;
+    TRecordingSoundPlayer sound;
+    TEventQueue events;
+    THeadlessWindow window;
+    TRecordingRenderer renderer;
+    TCountingTextureCache textures;
+    TGame game;
+    TGameState state = gsPlaying;
+    uint32_t tick = 100;
+};
+
+// A room with a ceiling at y = 200 and a floor at y = -200.
+TLevelSpec Room(const std::string& start, TVec2 at) {
+    TLevelSpec spec;
+    spec.starts = {{start, at}};
+    spec.lines = {{"ceiling", {{-1000, 200}, {1000, 200}}}, {"floor", {{-1000, -200}, {1000, -200}}}};
+    return spec;
+}
+
+}  // namespace
+
+TEST_F(TGameFixture, NewGameLoadsTheFirstLevelAndWaits) {
+    WriteLevels({Room("VANTO", {10, 20})});
+    game.NewGame();
+    EXPECT_FALSE(game.playing);
+    EXPECT_EQ(game.camera.Focus(), TVec2(10, 20));
+    EXPECT_TRUE(game.rope.attached);  // the initial trace reached the ceiling
+    EXPECT_EQ(game.rope.position, TVec2(10, 200));
+    EXPECT_EQ(window.loaded, (std::vector<std::string>{"Textures/vanto.png", "Textures/rope.png", "Menu/cursor.png"}));
+    EXPECT_EQ(window.camera, &game.camera);
+    ASSERT_EQ(game.physics.Fields().size(), 1u);
+    EXPECT_EQ(game.physics.Fields()[0].name, "gravity");
+}
+
+TEST_F(TGameFixture, FailuresNameTheFileAndTheReason) {
+    EXPECT_THROW(game.NewGame(), TLevelLoadError);  // no list at all
+
+    std::filesystem::create_directories(dir.Path() / "Levels");
+    dir.Write("Levels/bad.DME", "not a level");
+    ASSERT_TRUE(WritePlaylist(dir.File("Levels/levels.m3u"), {{"Levels\\bad.DME", "bad", 0}}));
+    try {
+        game.NewGame();
+        FAIL() << "a corrupt level must not load";
+    } catch (const TLevelLoadError& error) {
+        EXPECT_STREQ(error.what(), "error");
+        EXPECT_EQ(error.File(), "Levels/bad.DME");
+        EXPECT_EQ(error.SceneResult(), kSceneNotDme);
+        EXPECT_NE(error.Describe().find("Levels/bad.DME"), std::string::npos);
+    }
+}
+
+TEST_F(TGameFixture, AFrameWithAnUnchangedTickRunsNoStep) {
+    WriteLevels({Room("VANTO", {0, 0})});
+    game.NewGame();
+    StartRun();
+    game.rope.Release();
+    game.ball.velocity = {1, 0};
+    const TVec2 before = game.ball.position;
+    Frame(tick);  // same tick count
+    EXPECT_EQ(game.ball.position, before);
+    Frame(++tick);
+    EXPECT_NE(game.ball.position, before);
+}
+
+TEST_F(TGameFixture, StartingClickDoesNotShootAndReelKeysIdleWhileWaiting) {
+    WriteLevels({Room("VANTO", {0, 0})});
+    game.NewGame();
+    const double length = game.rope.freeLength;
+    keyboard.Press(17);  // up: reel in, but the level waits
+    mouse.SetButton(0, true);
+    Frame(++tick);
+    EXPECT_TRUE(game.playing);  // the click (or the key) started the run
+    EXPECT_FALSE(game.rope.shootRequest);
+    EXPECT_FALSE(game.rope.flying);
+    EXPECT_DOUBLE_EQ(game.rope.freeLength, length);
+}
+
+TEST_F(TGameFixture, SwingKeysRightWinsAndShotPause) {
+    WriteLevels({Room("VANTO", {0, 0})});
+    game.NewGame();
+    StartRun();
+    keyboard.Press(30);
+    keyboard.Press(32);
+    Frame(tick);  // no step in this frame, so the request stays to be seen
+    EXPECT_EQ(game.ball.swingRequest, +1);
+    keyboard.Release(30);
+    keyboard.Release(32);
+
+    // The shot pause: a click while it runs does nothing, a right click in
+    // the same frame releases instead.
+    game.clock.canShoot = false;
+    mouse.SetButton(0, true);
+    mouse.SetButton(1, true);
+    Frame(tick);
+    EXPECT_FALSE(game.rope.flying);
+    EXPECT_FALSE(game.rope.attached);
+    ASSERT_FALSE(events.Pending().empty());
+    EXPECT_EQ(events.Pending().back().sample, 1);
+}
+
+TEST_F(TGameFixture, ShotAimsAtTheCursorAndPostsTheShotSample) {
+    WriteLevels({Room("VANTO", {0, 0})});
+    game.NewGame();
+    StartRun();
+    for (int i = 0; i < 3; ++i) Frame(++tick);  // let the shot pause pass
+    ASSERT_TRUE(game.clock.canShoot);
+    mouse.Move(100, 0);  // aim to the right of the ball
+    Frame(tick);
+    mouse.SetButton(0, true);
+    Frame(tick);
+    EXPECT_TRUE(game.rope.flying);
+    EXPECT_NEAR(game.rope.shootBearing, M_PI / 2, 0.05);
+    ASSERT_FALSE(events.Pending().empty());
+    EXPECT_EQ(events.Pending().back().sample, 3);
+    Frame(++tick);
+    EXPECT_NE(std::find(sound.calls.begin(), sound.calls.end(), "PlayEffect 3"), sound.calls.end());
+}
+
+TEST_F(TGameFixture, CursorOffsetIsClampedAndKeptAcrossFrames) {
+    WriteLevels({Room("VANTO", {0, 0})});
+    game.NewGame();
+    mouse.Move(5000, -5000);
+    Frame(tick);
+    EXPECT_EQ(game.cursorOffset.x, 370.0f);
+    EXPECT_EQ(game.cursorOffset.y, 280.0f);  // screen y down is world y up
+    mouse.Move(-10000, 10000);
+    Frame(tick);
+    EXPECT_EQ(game.cursorOffset.x, -370.0f);
+    EXPECT_EQ(game.cursorOffset.y, -280.0f);
+}
+
+TEST_F(TGameFixture, EndZoneLoadsTheNextLevelAtTheMatchingStart) {
+    // Level 0: the ball falls into END2 below it. Level 1 has START2 and a
+    // VANTO; the end zone's id picks START2. Level 1's floor box wraps to 0.
+    TLevelSpec first = Room("VANTO", {0, 0});
+    first.endBoxes = {{"END2", {{-50, -150}, {50, -100}}}};
+    first.lines = {{"ceiling", {{-1000, 1500}, {1000, 1500}}}};  // beyond the trace
+    TLevelSpec second = Room("VANTO", {300, 0});
+    second.starts.push_back({"START2", {-300, 50}});
+    second.endBoxes = {{"END", {{-350, -150}, {-250, -100}}}};
+    second.lines = {{"ceiling", {{-1000, 1500}, {1000, 1500}}}};
+    WriteLevels({first, second});
+
+    game.NewGame();
+    StartRun();
+    for (int i = 0; i < 40 && game.levelList.current == 0; ++i) Frame(++tick);
+    ASSERT_EQ(game.levelList.current, 1u);
+    EXPECT_FALSE(game.playing);
+    EXPECT_EQ(game.level.lastEndId, 2);
+    EXPECT_NEAR(game.camera.Focus().x, -300.0, 2.0);  // after the settling step
+    EXPECT_NEAR(game.camera.Focus().y, 50.0, 2.0);
+
+    StartRun();
+    for (int i = 0; i < 40 && game.levelList.current == 1; ++i) Frame(++tick);
+    EXPECT_EQ(game.levelList.current, 0u);  // the last level wraps to the first
+    EXPECT_EQ(game.level.lastEndId, -1);
+}
+
+TEST_F(TGameFixture, DeadlyOutlineRestartsTheLevel) {
+    TLevelSpec spec = Room("VANTO", {0, 0});
+    spec.lines = {{"DEATHFLOOR", {{-1000, -60}, {1000, -60}}}};
+    WriteLevels({spec});
+    game.NewGame();
+    StartRun();
+    bool restarted = false;
+    for (int i = 0; i < 40 && !restarted; ++i) {
+        Frame(++tick);
+        restarted = !game.playing;
+    }
+    EXPECT_TRUE(restarted);
+    // Back at the start (the restart runs one settling step).
+    EXPECT_NEAR(game.ball.position.x, 0.0, 3.0);
+    EXPECT_NEAR(game.ball.position.y, 0.0, 3.0);
+    EXPECT_EQ(game.clock.gameTimeText, "0:0:000");
+}
+
+TEST_F(TGameFixture, AFourthCollisionRestartsAtTheNextSteppingFrame) {
+    WriteLevels({Room("VANTO", {0, 0})});
+    game.NewGame();
+    StartRun();
+    game.clock.gameCollisions = 4;
+    Frame(tick);  // no step: nothing happens yet
+    EXPECT_TRUE(game.playing);
+    Frame(++tick);
+    EXPECT_FALSE(game.playing);
+    EXPECT_EQ(game.clock.gameCollisions, 0);
+    EXPECT_NE(std::find(sound.calls.begin(), sound.calls.end(), "StopZoneSounds"), sound.calls.end());
+}
+
+TEST_F(TGameFixture, HudLines) {
+    WriteLevels({Room("VANTO", {0, 0})});
+    game.NewGame();
+    game.Draw(false);
+    std::vector<std::string> lines;
+    for (const auto& text : renderer.texts) lines.push_back(std::to_string(text.x) + "," + std::to_string(text.y) + " " + text.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"10,50 Collisions: 0", "10,65 Time: 0:0:000", "10,80 TT: 0:0:000",
+                                               "290,240 Press a key to play"}));
+}
+
+TEST_F(TGameFixture, EndlessChainOfEndZonesIsRefused) {
+    TLevelSpec spec = Room("VANTO", {0, 0});
+    spec.endBoxes = {{"END", {{-10, -10}, {10, 10}}}};
+    WriteLevels({spec, spec});
+    try {
+        game.NewGame();
+        FAIL() << "a list of levels that all end at their start must not load";
+    } catch (const TLevelLoadError& error) {
+        EXPECT_EQ(error.SceneResult(), TLevelLoadError::kEndlessChain);
+    }
+}
+
+TEST_F(TGameFixture, LightListNearestPointLightFirst) {
+    TLevelSpec spec = Room("VANTO", {0, 0});
+    WriteLevels({spec});
+    game.NewGame();
+    TSceneLight sun = fixtures::Light("sun", 'D');
+    TSceneLight far = fixtures::Light("far", 'O');
+    far.position = {500, 0, 0};
+    TSceneLight near = fixtures::Light("near", 'O');
+    near.position = {30, 40, 0};
+    TSceneLight dark = fixtures::Light("dark", 'O');
+    dark.colour = {0, 0, 0};
+    game.level.scene.lights = {far, near, dark, sun};
+    game.BuildLightList();
+    ASSERT_EQ(game.lightList.size(), 3u);
+    EXPECT_EQ(game.lightList[0].index, 3);  // directional: distance 0
+    EXPECT_EQ(game.lightList[1].index, 1);
+    EXPECT_FLOAT_EQ(game.lightList[1].distance, 50.0f);
+    EXPECT_EQ(game.lightList[2].index, 0);
+}

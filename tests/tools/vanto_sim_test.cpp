@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "audio/playlist.h"
+#include "level/scene_writer.h"
+#include "sim/input_script.h"
+#include "tests/support/scene_fixtures.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct TRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+TRun RunSim(const std::string& arguments) {
+    TRun run;
+    const std::string command = std::string(VANTO_SIM_PATH) + " " + arguments + " 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0) run.output.append(buffer, n);
+    const int status = pclose(pipe.release());
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// Two levels: in the first the ball hangs under a ceiling above an end zone,
+// the second is a plain room.
+void WriteGame(const TTempDir& dir) {
+    std::filesystem::create_directories(dir.Path() / "Levels");
+    TScene first;
+    first.helpers.push_back(fixtures::Helper("VANTO", std::make_unique<Point>(TVec3f{0, 0, 0})));
+    first.helpers.push_back(fixtures::Helper("END", std::make_unique<Box>(TVec3f{-100, 0, -400}, TVec3f{100, 0, -300})));
+    first.shapes.push_back(fixtures::Shape("ceiling", {fixtures::Spline({{-500, 0, 200}, {500, 0, 200}})}));
+    TScene second;
+    second.helpers.push_back(fixtures::Helper("VANTO", std::make_unique<Point>(TVec3f{0, 0, 0})));
+    ASSERT_TRUE(SaveScene(first, dir.File("Levels/a.DME")));
+    ASSERT_TRUE(SaveScene(second, dir.File("Levels/b.DME")));
+    ASSERT_TRUE(WritePlaylist(dir.File("Levels/levels.m3u"), {{"Levels\\a.DME", "a", 0}, {"Levels\\b.DME", "b", 0}}));
+}
+
+}  // namespace
+
+TEST(InputScript, ParsesFramesAndRejectsBadTokens) {
+    TInputScript script;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript("# start\ntick 10\nframe 28 +32 mouse:5,-7\nframes 3 click:left -32\n", script,
+                                 error))
+        << error;
+    EXPECT_EQ(script.tickMilliseconds, 10.0);
+    ASSERT_EQ(script.frames.size(), 4u);
+    EXPECT_EQ(script.frames[0].taps, std::vector<int>{28});
+    EXPECT_EQ(script.frames[0].keysDown, std::vector<int>{32});
+    EXPECT_EQ(script.frames[0].mouseX, 5);
+    EXPECT_EQ(script.frames[0].mouseY, -7);
+    EXPECT_EQ(script.frames[1].buttons[0], 2);
+    EXPECT_EQ(script.frames[1].keysUp, std::vector<int>{32});
+    EXPECT_TRUE(script.frames[3].keysUp.empty());
+
+    for (const char* bad : {"frame +300\n", "jump\n", "frame mouse:1\n", "frames 0\n", "frame click:middle\n",
+                            "tick -1\n"}) {
+        TInputScript ignored;
+        EXPECT_FALSE(ParseInputScript(bad, ignored, error)) << bad;
+        EXPECT_NE(error.find("line 1"), std::string::npos) << bad;
+    }
+}
+
+TEST(VantoSim, SameScriptSameBytesAndReachesTheNextLevel) {
+    TTempDir dir;
+    WriteGame(dir);
+    // Start, wait, let go and fall into the end zone.
+    const std::string script = dir.Write("run.txt",
+                                         "frame 28\n"
+                                         "frames 10\n"
+                                         "frame click:right\n"
+                                         "frames 200\n");
+    const std::string arguments = "--game " + dir.Path().string() + " --every 10 --until-level 1 " + script;
+    const TRun first = RunSim(arguments);
+    const TRun second = RunSim(arguments);
+    EXPECT_EQ(first.output, second.output);
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_NE(first.output.find("level 1 loaded"), std::string::npos) << first.output;
+}
+
+TEST(VantoSim, ReportsAnUnloadableLevel) {
+    TTempDir dir;
+    std::filesystem::create_directories(dir.Path() / "Levels");
+    dir.Write("Levels/levels.m3u", "#EXTM3U\r\n#EXTINF:0,x\r\nLevels\\missing.DME\r\n");
+    const std::string script = dir.Write("run.txt", "frame 28\n");
+    const TRun run = RunSim("--game " + dir.Path().string() + " " + script);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find("Levels/missing.DME"), std::string::npos) << run.output;
+}

@@ -1,0 +1,106 @@
+// vanto_sim: plays an input script through the game world without a screen
+// and prints what happened. See tools/README.md for the script format.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "sim/headless_game.h"
+
+namespace {
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: vanto_sim [--game DIR] [--every N] [--until-level N] SCRIPT\n"
+                 "  --game DIR       the game directory (settings.ini, Levels/); default: here\n"
+                 "  --every N        print the world every N frames (default: only the last frame)\n"
+                 "  --until-level N  stop with success when level N of the list is loaded\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string gameDir = ".";
+    std::string scriptPath;
+    int every = 0;
+    long untilLevel = -1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--game" && hasValue) {
+            gameDir = argv[++i];
+        } else if (arg == "--every" && hasValue) {
+            every = std::atoi(argv[++i]);
+        } else if (arg == "--until-level" && hasValue) {
+            untilLevel = std::atol(argv[++i]);
+        } else if (!arg.empty() && arg[0] != '-' && scriptPath.empty()) {
+            scriptPath = arg;
+        } else {
+            Usage();
+            return 2;
+        }
+    }
+    if (scriptPath.empty()) {
+        Usage();
+        return 2;
+    }
+
+    std::ifstream scriptFile(scriptPath, std::ios::binary);
+    if (!scriptFile) {
+        std::fprintf(stderr, "vanto_sim: cannot read %s\n", scriptPath.c_str());
+        return 2;
+    }
+    std::ostringstream text;
+    text << scriptFile.rdbuf();
+    TInputScript script;
+    std::string error;
+    if (!ParseInputScript(text.str(), script, error)) {
+        std::fprintf(stderr, "vanto_sim: %s: %s\n", scriptPath.c_str(), error.c_str());
+        return 2;
+    }
+
+    std::error_code cdError;
+    std::filesystem::current_path(gameDir, cdError);
+    if (cdError) {
+        std::fprintf(stderr, "vanto_sim: cannot enter %s\n", gameDir.c_str());
+        return 2;
+    }
+
+    THeadlessGame run(script.tickMilliseconds);
+    try {
+        run.NewGame();
+        uint32_t level = run.Game().levelList.current;
+        for (const TScriptFrame& frame : script.frames) {
+            run.Frame(frame);
+            if (!run.FrameEvents().empty()) {
+                std::string line = "frame " + std::to_string(run.FrameNumber()) + " events";
+                for (const std::string& e : run.FrameEvents()) line += " " + e;
+                std::puts(line.c_str());
+            }
+            if (run.Game().levelList.current != level) {
+                level = run.Game().levelList.current;
+                std::printf("frame %d level %u loaded\n", run.FrameNumber(), level);
+                if (untilLevel >= 0 && level == static_cast<uint32_t>(untilLevel)) {
+                    std::puts(run.Describe().c_str());
+                    std::printf("result: level %ld reached at frame %d, time %s\n", untilLevel, run.FrameNumber(),
+                                run.Game().clock.gameTimeText.c_str());
+                    return 0;
+                }
+            }
+            if (every > 0 && run.FrameNumber() % every == 0) std::puts(run.Describe().c_str());
+        }
+    } catch (const TLevelLoadError& failure) {
+        std::printf("result: %s\n", failure.Describe().c_str());
+        return 2;
+    }
+    std::puts(run.Describe().c_str());
+    if (untilLevel >= 0) {
+        std::printf("result: level %ld not reached\n", untilLevel);
+        return 1;
+    }
+    std::puts("result: script ended");
+    return 0;
+}
