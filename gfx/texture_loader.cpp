@@ -1,0 +1,85 @@
+#include "gfx/texture_loader.h"
+
+#include <algorithm>
+
+#include "gfx/gl_entry_points.h"
+#include "gfx/image.h"
+
+TTextureLoader::TTextureLoader(uint8_t compressionFlags, bool autoMipmap, uint32_t maxSize)
+    : compressionFlags_(compressionFlags), autoMipmap_(autoMipmap), maxSize_(maxSize) {}
+
+bool TTextureLoader::Upload(const std::string& fileName, uint32_t& texture, bool filtered) const {
+    TImage image;
+    if (image.LoadFile(fileName) != TImageResult::Ok) return false;
+    return UploadImage(image, texture, filtered);
+}
+
+bool TTextureLoader::UploadImage(TImage& image, uint32_t& texture, bool filtered) const {
+    if (image.DataKind() == ImageDataKind::S3tcBlocks) return UploadCompressed(image, texture);
+    if (!image.HasPixelData()) return false;
+    return UploadPixels(image, texture, filtered);
+}
+
+bool TTextureLoader::UploadCompressed(const TImage& image, uint32_t& texture) const {
+    // Blocks cannot be resampled, and without the extension there is no way
+    // to hand them over: refuse before any GL object exists.
+    if (glext::glCompressedTexImage2DARB == nullptr || image.Width() > maxSize_ || image.MipCount() == 0) {
+        return false;
+    }
+    const std::vector<TCompressedLevel> levels =
+        CompressedMipChain(image.Format(), image.Width(), image.Height(), image.MipCount());
+    if (levels.empty() || levels.back().offset + levels.back().size > image.DataSize()) return false;
+
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLfloat>(GL_LINEAR_MIPMAP_LINEAR));
+    for (size_t level = 0; level < levels.size(); ++level) {
+        const TCompressedLevel& mip = levels[level];
+        glext::glCompressedTexImage2DARB(GL_TEXTURE_2D, static_cast<GLint>(level), image.Format(),
+                                         static_cast<GLsizei>(mip.width), static_cast<GLsizei>(mip.height), 0,
+                                         static_cast<GLsizei>(mip.size), image.Pixels() + mip.offset);
+    }
+    // A file whose chain stops before 1 x 1 still makes a complete texture.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size() - 1));
+    texture = name;
+    return true;
+}
+
+bool TTextureLoader::UploadPixels(TImage& image, uint32_t& texture, bool filtered) const {
+    // Only the width is held to maxSize.
+    if (image.Width() > maxSize_ && maxSize_ > 0) {
+        if (image.Resample(maxSize_, std::min(maxSize_, image.Height())) != TImageResult::Ok) return false;
+    }
+    const bool rgba = image.Format() == ImageFormat::Rgba;
+    GLint internalFormat = rgba ? GL_RGBA : GL_RGB;
+    if (Compress()) internalFormat = rgba ? GL_COMPRESSED_RGBA_ARB : GL_COMPRESSED_RGB_ARB;
+
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    // The generation mode belongs to the texture unit, not the texture; the
+    // world renderer switches generation on where it draws reflections.
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    if (filtered && autoMipmap_) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLfloat>(GL_LINEAR_MIPMAP_LINEAR));
+        glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
+    } else if (filtered) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLfloat>(GL_LINEAR));
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLfloat>(GL_NEAREST));
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, static_cast<GLsizei>(image.Width()),
+                 static_cast<GLsizei>(image.Height()), 0, image.Format(), GL_UNSIGNED_BYTE, image.Pixels());
+    texture = name;
+    return true;
+}
