@@ -51,7 +51,10 @@ struct TMenuFixture : ::testing::Test {
         mouse.Move(x - menu.cursorX, y - menu.cursorY);
         mouse.SetButton(0, click);
         Frame();
-        mouse.SetButton(0, false);
+        if (click) {
+            mouse.SetButton(0, false);
+            Frame();
+        }
     }
 
     TScriptedKeyboard keyboard;
