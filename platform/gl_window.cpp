@@ -26,8 +26,9 @@ constexpr const char* kModeRefusedCaption = "Wisp GL";
 
 constexpr uint32_t kMaxLightsUsed = 4;
 // X11 hands the input focus over asynchronously; the input devices can only
-// be acquired once it has arrived.
-constexpr uint32_t kFocusWaitMilliseconds = 250;
+// be acquired once it has arrived. A window manager that keeps the focus
+// elsewhere costs this much at start-up.
+constexpr uint32_t kFocusWaitMilliseconds = 1000;
 
 // Desktops at 32 bits per pixel keep 24 bits of colour: asking for either
 // means the same mode.

@@ -7,8 +7,13 @@
 #include "platform/sdl_scancodes.h"
 
 namespace {
+// Like a DirectInput foreground device: only the window with the input focus
+// may take the keyboard and the mouse. The focus is known from the window
+// system's events, so those that have arrived are taken in first.
 bool HasInputFocus(SDL_Window* window) {
-    return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    if (window == nullptr) return false;
+    SDL_PumpEvents();
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 }  // namespace
 
