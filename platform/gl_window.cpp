@@ -191,6 +191,8 @@ bool TGLWindow::OpenWindow() {
         SDL_ShowCursor(SDL_DISABLE);
         cursorHidden_ = true;
     }
+    // The game reads keys, never text: no input method may hold keys back.
+    SDL_StopTextInput();
     WaitForInputFocus(window_);
     return true;
 }

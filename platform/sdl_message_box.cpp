@@ -1,7 +1,6 @@
 #include "platform/sdl_message_box.h"
 
 #include <SDL_messagebox.h>
-#include <SDL_mouse.h>
 
 #include <cstdio>
 
@@ -39,11 +38,10 @@ TMessageAnswer TSdlMessageBox::Show(const std::string& text, const std::string& 
     data.numbuttons = question ? 2 : 1;
     data.buttons = question ? yesNoButtons : okButton;
 
-    const SDL_bool relativeMouse = SDL_GetRelativeMouseMode();
-    if (relativeMouse) SDL_SetRelativeMouseMode(SDL_FALSE);
+    // SDL frees the mouse from relative mode while the box is up and takes
+    // it back afterwards, so the player can click the box.
     int pressed = -1;
     const bool shown = SDL_ShowMessageBox(&data, &pressed) == 0;
-    if (relativeMouse) SDL_SetRelativeMouseMode(SDL_TRUE);
 
     if (!shown) {
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());

@@ -1,6 +1,7 @@
-// Message boxes through SDL. Without a display to show them on, the text goes
-// to the standard error stream and the box counts as answered with OK, or
-// with No for a question.
+// Message boxes through SDL (zenity where installed, else SDL's own X11 box,
+// which needs the X core fonts of xfonts-base). When no box can be shown, the
+// text goes to the standard error stream and the box counts as answered with
+// OK, or with No for a question.
 #pragma once
 
 #include <SDL_video.h>
@@ -13,8 +14,6 @@ public:
     explicit TSdlMessageBox(SDL_Window* owner = nullptr) : owner_(owner) {}
     void SetOwner(SDL_Window* owner) { owner_ = owner; }
 
-    // Releases the mouse from relative mode while the box is up, so that the
-    // player can click it.
     TMessageAnswer Show(const std::string& text, const std::string& caption, TMessageButtons buttons,
                         TMessageIcon icon) override;
 
