@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "platform/font_rasteriser.h"
@@ -84,6 +85,16 @@ bool CanOpenPlainWindow() {
     return true;
 }
 
+// Without a display SDL falls back to drawing off screen, where the game
+// would run unseen; that driver is taken only when asked for by name.
+bool ShowsNothing(const char* driver) {
+    if (driver == nullptr) return true;
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy") return false;
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return requested == nullptr || name != requested;
+}
+
 void WaitForInputFocus(SDL_Window* window) {
     const uint32_t start = SDL_GetTicks();
     for (;;) {
@@ -123,6 +134,11 @@ bool TGLWindow::Create() {
         return false;
     }
     videoStarted_ = true;
+    if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+        Kill();
+        ShowFailure("Failed To Register The Window Class.");
+        return false;
+    }
 
     if (!OpenWindow()) return false;
 

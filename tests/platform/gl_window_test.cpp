@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "tests/platform/window_fixture.h"
 
@@ -217,4 +219,19 @@ TEST_F(GLWindow, BeginFrameClearsToBlackWithIdentityModelView) {
     EXPECT_EQ(mode, GL_MODELVIEW);
     EXPECT_EQ(Matrix(GL_MODELVIEW_MATRIX)[12], 0.0f);
     EXPECT_EQ(TFrame(320, 240).At(5, 5), TRgb{});
+}
+
+TEST(GLWindowWithoutDisplay, CreateFailsWithAMessageInsteadOfDrawingUnseen) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display ? display : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    TRecordingMessageBox messages;
+    TGLWindow window(messages, TWindowTest::SmallWindow());
+    EXPECT_FALSE(window.Create());
+    EXPECT_FALSE(window.IsOpen());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Failed To Register The Window Class.");
+    EXPECT_EQ(messages.shown[0].caption, "ERROR");
+    if (display) setenv("DISPLAY", savedDisplay.c_str(), 1);
 }

@@ -7,16 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gl_window.h"
 #include "shell/message_box.h"
 
+// A display a window can be seen on: SDL's off-screen fallback does not count.
 inline bool DisplayAvailable() {
     static const bool available = [] {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const bool visible = driver != nullptr && (std::string(driver) == "x11" || std::string(driver) == "wayland");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return true;
+        return visible;
     }();
     return available;
 }
