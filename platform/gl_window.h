@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "render/font_lists.h"
 #include "shell/message_box.h"
