@@ -17,8 +17,8 @@ packages=(
   qt6-base-dev
   # content tools
   nlohmann-json3-dev libvorbis-dev libogg-dev
-  # window tests
-  xvfb xauth xdotool
+  # window tests; the X core fonts SDL's message boxes are drawn with
+  xvfb xauth xdotool xfonts-base
 )
 
 missing=()

@@ -1,0 +1,331 @@
+#include "platform/gl_window.h"
+
+#include <SDL.h>
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/font_rasteriser.h"
+#include "render/overlay.h"
+#include "render/screen_text.h"
+
+#ifndef GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
+#define GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT 0x84FF
+#endif
+
+namespace {
+constexpr const char* kWindowTitle = "Vanto";
+constexpr const char* kErrorCaption = "ERROR";
+constexpr const char* kShutdownCaption = "SHUTDOWN ERROR";
+constexpr const char* kModeRefusedQuestion =
+    "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?";
+constexpr const char* kModeRefusedCaption = "Wisp GL";
+
+constexpr uint32_t kMaxLightsUsed = 4;
+// X11 hands the input focus over asynchronously; the input devices can only
+// be acquired once it has arrived. A window manager that keeps the focus
+// elsewhere costs this much at start-up.
+constexpr uint32_t kFocusWaitMilliseconds = 1000;
+
+// Desktops at 32 bits per pixel keep 24 bits of colour: asking for either
+// means the same mode.
+int ColourBits(int bitsPerPixel) { return bitsPerPixel == 32 ? 24 : bitsPerPixel; }
+
+// The primary display's mode of exactly width × height at the given depth.
+bool FindDisplayMode(int width, int height, int bpp, SDL_DisplayMode& found) {
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+        if (mode.w == width && mode.h == height &&
+            ColourBits(static_cast<int>(SDL_BITSPERPIXEL(mode.format))) == ColourBits(bpp)) {
+            found = mode;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A double-buffered RGB framebuffer of the configured depth with a 16-bit
+// depth buffer and nothing else. No profile is asked for, so the driver gives
+// a compatibility context with the fixed-function pipeline.
+bool SetFramebufferAttributes(int bpp) {
+    SDL_GL_ResetAttributes();
+    const int redBlueBits = bpp >= 24 ? 8 : 5;
+    const int greenBits = bpp >= 24 ? 8 : (bpp == 16 ? 6 : 5);
+    const std::pair<SDL_GLattr, int> attributes[] = {
+        {SDL_GL_RED_SIZE, redBlueBits},
+        {SDL_GL_GREEN_SIZE, greenBits},
+        {SDL_GL_BLUE_SIZE, redBlueBits},
+        {SDL_GL_ALPHA_SIZE, 0},
+        {SDL_GL_DEPTH_SIZE, 16},
+        {SDL_GL_STENCIL_SIZE, 0},
+        {SDL_GL_ACCUM_RED_SIZE, 0},
+        {SDL_GL_ACCUM_GREEN_SIZE, 0},
+        {SDL_GL_ACCUM_BLUE_SIZE, 0},
+        {SDL_GL_ACCUM_ALPHA_SIZE, 0},
+        {SDL_GL_DOUBLEBUFFER, 1},
+    };
+    for (const auto& [attribute, value] : attributes) {
+        if (SDL_GL_SetAttribute(attribute, value) != 0) return false;
+    }
+    return true;
+}
+
+// Tells a display that offers no GL framebuffer of the asked kind apart from
+// one that cannot open windows at all.
+bool CanOpenPlainWindow() {
+    SDL_Window* probe = SDL_CreateWindow(kWindowTitle, 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    if (probe == nullptr) return false;
+    SDL_DestroyWindow(probe);
+    return true;
+}
+
+// Without a display SDL falls back to drawing off screen, where the game
+// would run unseen; that driver is taken only when asked for by name.
+bool ShowsNothing(const char* driver) {
+    if (driver == nullptr) return true;
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy") return false;
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return requested == nullptr || name != requested;
+}
+
+void WaitForInputFocus(SDL_Window* window) {
+    const uint32_t start = SDL_GetTicks();
+    for (;;) {
+        SDL_PumpEvents();
+        if ((SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0) return;
+        if (SDL_GetTicks() - start >= kFocusWaitMilliseconds) return;
+        SDL_Delay(1);
+    }
+}
+}  // namespace
+
+TGLWindow::TGLWindow(IMessageBox& messages, const TVideoSettings& video)
+    : width(video.width),
+      height(video.height),
+      bpp(video.bpp),
+      fullscreen(video.fullscreen),
+      texcomp(video.texcomp),
+      anisoSetting(video.anisoFilter),
+      vbo(video.vbo),
+      sMipmap(video.sMipmap),
+      messages_(messages) {}
+
+TGLWindow::~TGLWindow() { Kill(); }
+
+void TGLWindow::ShowFailure(const char* text) {
+    messages_.Show(text, kErrorCaption, TMessageButtons::Ok, TMessageIcon::Exclamation);
+}
+
+void TGLWindow::ShowShutdownFailure(const char* text) {
+    messages_.Show(text, kShutdownCaption, TMessageButtons::Ok, TMessageIcon::Information);
+}
+
+bool TGLWindow::Create() {
+    if (IsOpen()) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        ShowFailure("Failed To Register The Window Class.");
+        return false;
+    }
+    videoStarted_ = true;
+    if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+        Kill();
+        ShowFailure("Failed To Register The Window Class.");
+        return false;
+    }
+
+    if (!OpenWindow()) return false;
+
+    Resize(width, height);
+    SetInitialGlState();
+    BuildFont();
+    return true;
+}
+
+bool TGLWindow::OpenWindow() {
+    SDL_DisplayMode mode{};
+    if (fullscreen && !FindDisplayMode(width, height, bpp, mode)) {
+        const TMessageAnswer answer = messages_.Show(kModeRefusedQuestion, kModeRefusedCaption,
+                                                     TMessageButtons::YesNo, TMessageIcon::Exclamation);
+        if (answer != TMessageAnswer::Yes) {
+            messages_.Show("Program Will Now Close.", kErrorCaption, TMessageButtons::Ok, TMessageIcon::Error);
+            Kill();
+            return false;
+        }
+        fullscreen = false;
+    }
+
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        Kill();
+        ShowFailure("Can't Create A GL Device Context.");
+        return false;
+    }
+    glLibraryLoaded_ = true;
+    if (!SetFramebufferAttributes(bpp)) {
+        Kill();
+        ShowFailure("Can't Set The PixelFormat.");
+        return false;
+    }
+
+    const uint32_t flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(kWindowTitle, 0, 0, width, height, flags);
+    if (window_ == nullptr) {
+        const bool noPixelFormat = CanOpenPlainWindow();
+        Kill();
+        ShowFailure(noPixelFormat ? "Can't Find A Suitable PixelFormat." : "Window Creation Error.");
+        return false;
+    }
+    if (fullscreen && SDL_SetWindowDisplayMode(window_, &mode) != 0) {
+        Kill();
+        ShowFailure("Window Creation Error.");
+        return false;
+    }
+
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_ == nullptr) {
+        Kill();
+        ShowFailure("Can't Create A GL Rendering Context.");
+        return false;
+    }
+    if (SDL_GL_MakeCurrent(window_, context_) != 0) {
+        Kill();
+        ShowFailure("Can't Activate The GL Rendering Context.");
+        return false;
+    }
+
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+    SDL_SetWindowInputFocus(window_);
+    if (fullscreen) {
+        SDL_ShowCursor(SDL_DISABLE);
+        cursorHidden_ = true;
+    }
+    // The game reads keys, never text: no input method may hold keys back.
+    SDL_StopTextInput();
+    WaitForInputFocus(window_);
+    return true;
+}
+
+void TGLWindow::SetInitialGlState() {
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+
+    GLint maxLights = 0;
+    glGetIntegerv(GL_MAX_LIGHTS, &maxLights);
+    lightCount = kMaxLightsUsed;
+    if (maxLights >= 0 && static_cast<uint32_t>(maxLights) < lightCount) lightCount = static_cast<uint32_t>(maxLights);
+}
+
+void TGLWindow::BuildFont() {
+    const auto glyphs = std::make_unique<TFontGlyphs>();
+    if (!LoadTextFont(*glyphs)) {
+        std::fprintf(stderr,
+                     "Vanto: no font found for \"%s\"; text will not be shown "
+                     "(on Debian, install fonts-liberation2).\n",
+                     kTextFontPattern);
+    }
+    font_.Compile(*glyphs);
+}
+
+void TGLWindow::Kill() {
+    if (context_ != nullptr) font_.Release();
+    if (cursorHidden_) {
+        SDL_ShowCursor(SDL_ENABLE);
+        cursorHidden_ = false;
+    }
+    if (context_ != nullptr) {
+        if (SDL_GL_MakeCurrent(window_, nullptr) != 0) ShowShutdownFailure("Release Of DC And RC Failed.");
+        SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
+    }
+    // Destroying a full-screen window puts the desktop's display mode back.
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (glLibraryLoaded_) {
+        SDL_GL_UnloadLibrary();
+        glLibraryLoaded_ = false;
+    }
+    if (videoStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoStarted_ = false;
+    }
+}
+
+void TGLWindow::Resize(int clientWidth, int clientHeight) {
+    if (context_ == nullptr) return;
+    if (clientHeight < 1) clientHeight = 1;
+    glViewport(0, 0, clientWidth, clientHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    SetPerspective(45.0f, static_cast<float>(clientWidth) / static_cast<float>(clientHeight), 10.0f, 5000.0f);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void TGLWindow::SetPerspective(float fieldOfViewY, float aspect, float zNear, float zFar) {
+    constexpr float kPi = 3.14159265358979f;
+    const float top = zNear * std::tan(fieldOfViewY * kPi / 360.0f);
+    const float right = top * aspect;
+    glFrustum(-right, right, -top, top, zNear, zFar);
+}
+
+void TGLWindow::SetupAnisotropy(bool extensionAvailable) {
+    if (!extensionAvailable || !(anisoSetting > 1.0f)) return;
+    anisotropy = anisoSetting;
+    anisotropic = true;
+    GLfloat maximum = anisotropy;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maximum);
+    if (anisotropy > maximum) anisotropy = maximum;
+}
+
+void TGLWindow::BeginFrame() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void TGLWindow::Present() {
+    if (window_ == nullptr) return;
+    glFlush();
+    if (screenshotRequested) {
+        screenshotRequested = false;
+        if (screenshotWriter_) screenshotWriter_(width, height);
+    }
+    SDL_GL_SwapWindow(window_);
+}
+
+bool TGLWindow::LoadTexture(const std::string& name, TTextureHandle& texture) {
+    return textureLoader_ && textureLoader_(name, texture);
+}
+
+void TGLWindow::PrintText(int x, int y, std::string_view text) const {
+    PrintScreenText(font_.Base(), height, x, y, text);
+}
+
+void TGLWindow::DrawImage(int x, int y, int imageWidth, int imageHeight, TTextureHandle texture) const {
+    ::DrawImage(x, y, imageWidth, imageHeight, texture);
+}
+
+void TGLWindow::DrawBackground(TTextureHandle texture) const { ::DrawBackground(texture); }
+
+void TGLWindow::DrawMenuTitle(float x0, float y0, float x1, float y1, TTextureHandle texture) const {
+    ::DrawMenuTitle(x0, y0, x1, y1, texture);
+}
+
+void TGLWindow::DrawMenuButton(int id, bool selected, float x0, float y0, float x1, float y1,
+                               TTextureHandle texture) const {
+    ::DrawMenuButton(id, selected, x0, y0, x1, y1, texture);
+}

@@ -1,0 +1,129 @@
+// The game's only window and the OpenGL 1.x compatibility context on it, on
+// SDL2: the display-mode switch for full-screen play, the text font, the
+// per-frame clear and swap with the screenshot hook, and the state the
+// renderer, the game world and the menus read from it.
+//
+// In windowed mode the client area is width × height pixels (SDL sizes the
+// inside of the window, not its frame), and the window can be resized; the
+// configured size stays what text and overlay placement use.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "render/font_lists.h"
+#include "shell/message_box.h"
+#include "shell/settings.h"
+#include "sim/game_services.h"
+
+struct SDL_Window;
+
+class TGLWindow final : public IGameWindow {
+public:
+    // Saves the frame about to be presented as a picture file; given the
+    // configured size. Wired by the program to the screenshot writer.
+    using TScreenshotWriter = std::function<void(int width, int height)>;
+    // Uploads a picture file as a texture outside any cache.
+    using TTextureLoader = std::function<bool(const std::string& name, TTextureHandle& texture)>;
+
+    // Keeps the "Video" settings; opens nothing yet. Failures are reported
+    // through `messages`, which must outlive the window.
+    TGLWindow(IMessageBox& messages, const TVideoSettings& video);
+    ~TGLWindow() override;  // Kills the window when it is still open
+    TGLWindow(const TGLWindow&) = delete;
+    TGLWindow& operator=(const TGLWindow&) = delete;
+
+    // Opens the window, makes the context current on the calling thread and
+    // builds the font. A full-screen mode the display does not offer leads to
+    // the question whether to play in a window instead. On any failure the
+    // user has been told in a message box, everything made so far is
+    // released, and the result is false; the program should then end.
+    bool Create();
+    // Releases what Create made. Safe to call when nothing is open.
+    void Kill();
+    bool IsOpen() const { return window_ != nullptr; }
+
+    // The viewport for a client area of width × height (a height below 1
+    // counts as 1) and a 45° perspective from 10 to 5000 units.
+    void Resize(int clientWidth, int clientHeight);
+    // Multiplies the current matrix by a perspective frustum; the field of
+    // view is vertical, in degrees.
+    static void SetPerspective(float fieldOfViewY, float aspect, float zNear, float zFar);
+    // Called once the GL extensions are known: turns anisotropic filtering on
+    // at the configured level, capped by the driver's maximum, when the
+    // extension is there and the setting is above 1.
+    void SetupAnisotropy(bool extensionAvailable);
+
+    // Start of every drawn frame: clears colour and depth, identity model-view.
+    void BeginFrame();
+    // End of every drawn frame: writes the requested screenshot, then swaps.
+    void Present();
+    void RequestScreenshot() override { screenshotRequested = true; }
+
+    void SetScreenshotWriter(TScreenshotWriter writer) { screenshotWriter_ = std::move(writer); }
+    void SetTextureLoader(TTextureLoader loader) { textureLoader_ = std::move(loader); }
+
+    // Text and the overlay on the 800 × 600 virtual screen (render/screen_text.h,
+    // render/overlay.h), placed by the configured size.
+    void PrintText(int x, int y, std::string_view text) const;
+    void DrawImage(int x, int y, int imageWidth, int imageHeight, TTextureHandle texture) const;
+    void DrawBackground(TTextureHandle texture) const;
+    void DrawMenuTitle(float x0, float y0, float x1, float y1, TTextureHandle texture) const;
+    void DrawMenuButton(int id, bool selected, float x0, float y0, float x1, float y1,
+                        TTextureHandle texture) const;
+
+    // IGameWindow
+    void SetCamera(const TCamera* gameCamera) override { camera = gameCamera; }
+    bool LoadTexture(const std::string& name, TTextureHandle& texture) override;
+    void SetBallTexture(TTextureHandle texture) override { ballTexture = texture; }
+    void SetRopeTexture(TTextureHandle texture) override { ropeTexture = texture; }
+    int Width() const override { return width; }
+    int Height() const override { return height; }
+
+    SDL_Window* SdlWindow() const { return window_; }
+    // The display list of character code 0; code c is FontBase() + c.
+    uint32_t FontBase() const { return font_.Base(); }
+
+    // Read by the world renderer: the game world's camera, the GL lights it
+    // may use (4, or fewer when the driver has fewer), whether texture unit 1
+    // works, the filtering applied when binding, the ball and rope textures.
+    const TCamera* camera = nullptr;
+    uint32_t lightCount = 4;
+    bool multitexture = false;
+    bool screenshotRequested = false;
+    bool anisotropic = false;
+    float anisotropy = 0.0f;
+    TTextureHandle ropeTexture = 0;
+    TTextureHandle ballTexture = 0;
+
+    // The "Video" settings. width and height never follow resizing;
+    // fullscreen is cleared when the user accepts windowed mode.
+    int width;
+    int height;
+    int bpp;
+    bool fullscreen;
+    bool texcomp;
+    float anisoSetting;
+    bool vbo;      // kept, not consulted
+    bool sMipmap;  // kept, not consulted
+
+private:
+    bool OpenWindow();
+    void SetInitialGlState();
+    void BuildFont();
+    void ShowFailure(const char* text);
+    void ShowShutdownFailure(const char* text);
+
+    IMessageBox& messages_;
+    TScreenshotWriter screenshotWriter_;
+    TTextureLoader textureLoader_;
+    bool videoStarted_ = false;
+    bool glLibraryLoaded_ = false;
+    bool cursorHidden_ = false;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;  // SDL_GLContext
+    TFontLists font_;
+};

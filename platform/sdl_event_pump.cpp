@@ -1,0 +1,69 @@
+#include "platform/sdl_event_pump.h"
+
+#include <climits>
+
+bool TSdlEventPump::NextWindowEvent(TWindowEvent& event) {
+    SDL_Event sdlEvent;
+    while (SDL_PollEvent(&sdlEvent)) {
+        if (Dispatch(sdlEvent, event)) return true;
+    }
+    return false;
+}
+
+bool TSdlEventPump::WaitWindowEvent(TWindowEvent& event, uint32_t timeoutMilliseconds) {
+    SDL_Event sdlEvent;
+    const int timeout = timeoutMilliseconds > INT_MAX ? INT_MAX : static_cast<int>(timeoutMilliseconds);
+    if (!SDL_WaitEventTimeout(&sdlEvent, timeout)) return false;
+    if (Dispatch(sdlEvent, event)) return true;
+    return NextWindowEvent(event);
+}
+
+bool TSdlEventPump::Dispatch(const SDL_Event& sdlEvent, TWindowEvent& event) {
+    switch (sdlEvent.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (keyboard_) keyboard_->OnKeyEvent(sdlEvent.key);
+            return false;
+        case SDL_MOUSEMOTION:
+            if (mouse_) mouse_->OnMotion(sdlEvent.motion);
+            return false;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (mouse_) mouse_->OnButton(sdlEvent.button);
+            return false;
+        case SDL_MOUSEWHEEL:
+            if (mouse_) mouse_->OnWheel(sdlEvent.wheel);
+            return false;
+        case SDL_QUIT:
+            event = TWindowEvent{TWindowEventKind::Quit, 0, 0};
+            return true;
+        case SDL_WINDOWEVENT:
+            break;
+        default:
+            return false;
+    }
+
+    switch (sdlEvent.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            event = TWindowEvent{TWindowEventKind::Quit, 0, 0};
+            return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            event = TWindowEvent{TWindowEventKind::Resized, sdlEvent.window.data1, sdlEvent.window.data2};
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            event = TWindowEvent{TWindowEventKind::FocusGained, 0, 0};
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            event = TWindowEvent{TWindowEventKind::FocusLost, 0, 0};
+            return true;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            event = TWindowEvent{TWindowEventKind::Minimised, 0, 0};
+            return true;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            event = TWindowEvent{TWindowEventKind::Restored, 0, 0};
+            return true;
+        default:
+            return false;
+    }
+}

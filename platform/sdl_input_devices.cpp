@@ -1,0 +1,133 @@
+#include "platform/sdl_input_devices.h"
+
+#include <SDL_mouse.h>
+
+#include <algorithm>
+
+#include "platform/sdl_scancodes.h"
+
+namespace {
+// Like a DirectInput foreground device: only the window with the input focus
+// may take the keyboard and the mouse. The focus is known from the window
+// system's events, so those that have arrived are taken in first.
+bool HasInputFocus(SDL_Window* window) {
+    if (window == nullptr) return false;
+    SDL_PumpEvents();
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+}  // namespace
+
+TAcquireResult TSdlKeyboard::Acquire() {
+    if (!HasInputFocus(window_)) return TAcquireResult::OtherAppHasPriority;
+    acquired_ = true;
+    return TAcquireResult::Ok;
+}
+
+void TSdlKeyboard::Unacquire() {
+    acquired_ = false;
+    overflow_ = false;
+    buffer_.clear();
+}
+
+TReadResult TSdlKeyboard::ReadEvents(TKeyEvent* events, uint32_t capacity, uint32_t& count) {
+    count = 0;
+    if (!acquired_) return TReadResult::NotAcquired;
+    if (overflow_) {
+        overflow_ = false;
+        buffer_.clear();
+        return TReadResult::Overflow;
+    }
+    count = std::min(capacity, static_cast<uint32_t>(buffer_.size()));
+    std::copy_n(buffer_.begin(), count, events);
+    buffer_.erase(buffer_.begin(), buffer_.begin() + count);
+    return TReadResult::Ok;
+}
+
+void TSdlKeyboard::OnKeyEvent(const SDL_KeyboardEvent& event) {
+    if (!acquired_ || event.repeat != 0) return;
+    const int code = DirectInputScanCode(event.keysym.scancode);
+    if (code == 0) return;
+    if (buffer_.size() >= kBufferSize) {
+        overflow_ = true;
+        return;
+    }
+    TKeyEvent key;
+    key.scanCode = static_cast<uint32_t>(code);
+    key.data = event.state == SDL_PRESSED ? 0x80 : 0x00;
+    key.timeStamp = event.timestamp;
+    key.sequence = sequence_++;
+    buffer_.push_back(key);
+}
+
+TSdlMouse::~TSdlMouse() {
+    if (acquired_) SDL_SetRelativeMouseMode(SDL_FALSE);
+}
+
+int TSdlMouse::ButtonIndex(uint8_t sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        case SDL_BUTTON_X1: return 3;
+        default: return -1;
+    }
+}
+
+void TSdlMouse::ClearState() {
+    pending_ = TMouseState{};
+    std::fill(std::begin(held_), std::end(held_), false);
+    std::fill(std::begin(pressedSinceRead_), std::end(pressedSinceRead_), false);
+}
+
+TAcquireResult TSdlMouse::Acquire() {
+    if (!HasInputFocus(window_)) return TAcquireResult::OtherAppHasPriority;
+    if (acquired_) return TAcquireResult::Ok;
+    if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) return TAcquireResult::OtherAppHasPriority;
+    acquired_ = true;
+    ClearState();
+    // Buttons already held when the device is taken read as held, as a fresh
+    // DirectInput state would show them.
+    const uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
+    held_[0] = (buttons & SDL_BUTTON_LMASK) != 0;
+    held_[1] = (buttons & SDL_BUTTON_RMASK) != 0;
+    held_[2] = (buttons & SDL_BUTTON_MMASK) != 0;
+    held_[3] = (buttons & SDL_BUTTON_X1MASK) != 0;
+    return TAcquireResult::Ok;
+}
+
+void TSdlMouse::Unacquire() {
+    if (!acquired_) return;
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    acquired_ = false;
+    ClearState();
+}
+
+bool TSdlMouse::ReadState(TMouseState& state) {
+    if (!acquired_) return false;
+    state = pending_;
+    for (int i = 0; i < 4; ++i) state.buttons[i] = (held_[i] || pressedSinceRead_[i]) ? 0x80 : 0x00;
+    pending_ = TMouseState{};
+    std::fill(std::begin(pressedSinceRead_), std::end(pressedSinceRead_), false);
+    return true;
+}
+
+void TSdlMouse::OnMotion(const SDL_MouseMotionEvent& event) {
+    if (!acquired_) return;
+    pending_.x += event.xrel;
+    pending_.y += event.yrel;
+}
+
+void TSdlMouse::OnButton(const SDL_MouseButtonEvent& event) {
+    if (!acquired_) return;
+    const int index = ButtonIndex(event.button);
+    if (index < 0) return;
+    const bool down = event.state == SDL_PRESSED;
+    held_[index] = down;
+    if (down) pressedSinceRead_[index] = true;
+}
+
+void TSdlMouse::OnWheel(const SDL_MouseWheelEvent& event) {
+    if (!acquired_) return;
+    const int32_t notches = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y;
+    pending_.z += notches * kWheelNotch;
+}

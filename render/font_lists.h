@@ -1,0 +1,29 @@
+// The text font on the GL side: 256 display lists, one per character code,
+// each drawing its glyph with glBitmap and moving the raster position on.
+#pragma once
+
+#include <cstdint>
+
+#include "render/glyph_bitmap.h"
+
+class TFontLists {
+public:
+    static constexpr int kListCount = 256;
+
+    TFontLists() = default;
+    ~TFontLists();
+    TFontLists(const TFontLists&) = delete;
+    TFontLists& operator=(const TFontLists&) = delete;
+
+    // Needs a current GL context. Codes whose glyph is empty keep an empty
+    // list. False when GL has no lists to give.
+    bool Compile(const TFontGlyphs& glyphs);
+    // Needs the context the lists were compiled in.
+    void Release();
+
+    // The list of code 0; the list of code c is Base() + c. 0 before Compile.
+    uint32_t Base() const { return base_; }
+
+private:
+    uint32_t base_ = 0;
+};

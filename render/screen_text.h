@@ -1,0 +1,20 @@
+// Bitmap text at window pixel positions: the HUD lines, the menus' version
+// line. Drawn with the font's display lists, always green.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+constexpr size_t kMaxScreenTextLength = 255;
+
+// printf-style formatting for PrintScreenText; the result is cut to
+// kMaxScreenTextLength characters.
+std::string FormatScreenText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Draws `text` (8-bit character codes; longer text is cut to
+// kMaxScreenTextLength) with the lists from `fontBase`. (x, y) counts pixels
+// from the top-left of a window `configuredHeight` pixels high: the pen
+// starts at x - 1 on the baseline 13 pixels below y. The placement follows the
+// configured height, not the current client height. Turns the depth test on.
+void PrintScreenText(uint32_t fontBase, int configuredHeight, int x, int y, std::string_view text);

@@ -1,0 +1,66 @@
+#include "platform/sdl_message_box.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/platform/window_fixture.h"
+
+namespace {
+constexpr int kNoAnswer = -1;
+
+// Shows one box in a child process and answers it by pressing `key` through
+// xdotool; the child reports the answer in its exit code. A box that never
+// appears or never closes ends in kNoAnswer instead of a hanging test.
+int ShowAndAnswer(TMessageButtons buttons, const std::string& caption, const std::string& key) {
+    const pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);  // SDL shows the box from a process of its own: both go together
+        TSdlMessageBox box;
+        const TMessageAnswer answer = box.Show("Vanto test box", caption, buttons, TMessageIcon::Exclamation);
+        _exit(10 + static_cast<int>(answer));
+    }
+    setpgid(child, child);
+    // SDL's box stores its title in a form xdotool cannot match, and it has
+    // no class: once mapped, it is the one visible top-level window without a
+    // class besides the root. Without a window manager it needs the focus
+    // given to it before it takes keys.
+    const std::string press =
+        "timeout 2 sh -c 'ids=$(xdotool search --onlyvisible --maxdepth 1 --classname \"^$\" 2>/dev/null); "
+        "[ $(echo \"$ids\" | wc -l) -ge 2 ] && "
+        "xdotool windowfocus --sync $(echo \"$ids\" | tail -1) key " + key + "' > /dev/null 2>&1";
+    int status = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (waitpid(child, &status, WNOHANG) == child) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) - 10 : kNoAnswer;
+        }
+        std::system(press.c_str());
+        usleep(100000);
+    }
+    kill(-child, SIGKILL);
+    waitpid(child, &status, 0);
+    return kNoAnswer;
+}
+
+struct TSdlMessageBoxTest : ::testing::Test {
+    void SetUp() override {
+        if (!DisplayAvailable()) GTEST_SKIP() << "no display to show a box on";
+        if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    }
+};
+}  // namespace
+
+TEST_F(TSdlMessageBoxTest, QuestionsAreAnsweredYesWithEnterAndNoWithEscape) {
+    EXPECT_EQ(ShowAndAnswer(TMessageButtons::YesNo, "Vanto question one", "Return"),
+              static_cast<int>(TMessageAnswer::Yes));
+    EXPECT_EQ(ShowAndAnswer(TMessageButtons::YesNo, "Vanto question two", "Escape"),
+              static_cast<int>(TMessageAnswer::No));
+}
+
+TEST_F(TSdlMessageBoxTest, AMessageIsAcknowledgedWithOk) {
+    EXPECT_EQ(ShowAndAnswer(TMessageButtons::Ok, "Vanto message", "Return"), static_cast<int>(TMessageAnswer::Ok));
+}

@@ -1,0 +1,113 @@
+// A real game window on the test display (Xvfb in CI), and reading back what
+// was drawn into it. Tests that need a window skip when there is no display.
+#pragma once
+
+#include <GL/gl.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gl_window.h"
+#include "shell/message_box.h"
+
+// A display a window can be seen on: SDL's off-screen fallback does not count.
+inline bool DisplayAvailable() {
+    static const bool available = [] {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const bool visible = driver != nullptr && (std::string(driver) == "x11" || std::string(driver) == "wayland");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return visible;
+    }();
+    return available;
+}
+
+struct TRgb {
+    uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const TRgb& other) const { return r == other.r && g == other.g && b == other.b; }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const TRgb& c) {
+    return out << "rgb(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ")";
+}
+
+// The back buffer as drawn so far, rows from the top of the window.
+class TFrame {
+public:
+    TFrame(int width, int height) : width_(width), height_(height), pixels_(size_t(width) * height) {
+        glFinish();
+        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        std::vector<TRgb> bottomUp(pixels_.size());
+        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+        glPopClientAttrib();
+        for (int row = 0; row < height; ++row) {
+            std::copy_n(bottomUp.begin() + size_t(height - 1 - row) * width, width,
+                        pixels_.begin() + size_t(row) * width);
+        }
+    }
+    // x from the left, y from the top.
+    TRgb At(int x, int y) const { return pixels_[size_t(y) * width_ + x]; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+private:
+    int width_, height_;
+    std::vector<TRgb> pixels_;
+};
+
+// The box around every pixel that is not black.
+struct TLitBox {
+    int left = -1, top = -1, right = -1, bottom = -1;  // inclusive
+    int count = 0;
+    bool onlyGreen = true;  // every lit pixel is pure green
+
+    static TLitBox Of(const TFrame& frame) {
+        TLitBox box;
+        for (int y = 0; y < frame.Height(); ++y) {
+            for (int x = 0; x < frame.Width(); ++x) {
+                const TRgb c = frame.At(x, y);
+                if (c == TRgb{}) continue;
+                if (!(c == TRgb{0, 255, 0})) box.onlyGreen = false;
+                if (box.count++ == 0) {
+                    box.left = box.right = x;
+                    box.top = box.bottom = y;
+                }
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y);
+            }
+        }
+        return box;
+    }
+};
+
+struct TWindowTest : ::testing::Test {
+    void SetUp() override {
+        if (!DisplayAvailable()) GTEST_SKIP() << "no display to open a window on";
+    }
+
+    static TVideoSettings SmallWindow(int width = 320, int height = 240) {
+        TVideoSettings video;
+        video.width = width;
+        video.height = height;
+        video.bpp = 32;
+        video.fullscreen = false;
+        return video;
+    }
+
+    // Opens a window and fails the test when that does not work.
+    std::unique_ptr<TGLWindow> Open(const TVideoSettings& video = SmallWindow()) {
+        auto window = std::make_unique<TGLWindow>(messages, video);
+        EXPECT_TRUE(window->Create());
+        EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+        return window;
+    }
+
+    TRecordingMessageBox messages;
+};
