@@ -28,8 +28,7 @@ void THeadlessGame::NewGame(uint32_t firstLevel) {
     if (firstLevel != 0) {
         TGame& game = *game_;
         if (firstLevel >= game.levelList.Count()) {
-            throw std::out_of_range("the level list has only " + std::to_string(game.levelList.Count()) +
-                                    " levels");
+            throw std::out_of_range("the level list has only " + std::to_string(game.levelList.Count()) + " levels");
         }
         game.UnloadLevel();
         game.levelList.current = firstLevel;

@@ -1,5 +1,7 @@
 // The level compiler: Tiled maps compiled to level files and read back with
 // the game's own scene reader and level build.
+#include "tools/levelc/level_compiler.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +17,6 @@
 #include "level/level.h"
 #include "level/scene.h"
 #include "tests/support/temp_dir.h"
-#include "tools/levelc/level_compiler.h"
 #include "tools/levelc/outline.h"
 
 namespace {
@@ -39,8 +40,8 @@ std::string Props(std::initializer_list<std::string> properties) {
 }
 
 std::string Head(int id, const std::string& name, double x, double y) {
-    return R"({"id":)" + std::to_string(id) + R"(,"name":")" + name + R"(","type":"","x":)" + Num(x) +
-           R"(,"y":)" + Num(y) + R"(,"rotation":0,"visible":true)";
+    return R"({"id":)" + std::to_string(id) + R"(,"name":")" + name + R"(","type":"","x":)" + Num(x) + R"(,"y":)" +
+           Num(y) + R"(,"rotation":0,"visible":true)";
 }
 
 std::string PointObject(int id, const std::string& name, double x, double y, const std::string& extra = "") {
@@ -48,8 +49,8 @@ std::string PointObject(int id, const std::string& name, double x, double y, con
 }
 
 std::string Light(int id, const std::string& name, double x, double y, const std::string& extra = "") {
-    return R"({"id":)" + std::to_string(id) + R"(,"name":")" + name + R"(","type":"light","point":true,"x":)" +
-           Num(x) + R"(,"y":)" + Num(y) + extra + "}";
+    return R"({"id":)" + std::to_string(id) + R"(,"name":")" + name + R"(","type":"light","point":true,"x":)" + Num(x) +
+           R"(,"y":)" + Num(y) + extra + "}";
 }
 
 std::string Rect(int id, const std::string& name, double x, double y, double w, double h,
@@ -64,7 +65,8 @@ std::string Ellipse(int id, const std::string& name, double x, double y, double 
 
 std::string Points(std::initializer_list<TVec2> points) {
     std::string text = "[";
-    for (const TVec2& p : points) text += (text.size() > 1 ? "," : "") + (R"({"x":)" + Num(p.x) + R"(,"y":)" + Num(p.y) + "}");
+    for (const TVec2& p : points)
+        text += (text.size() > 1 ? "," : "") + (R"({"x":)" + Num(p.x) + R"(,"y":)" + Num(p.y) + "}");
     return text + "]";
 }
 
@@ -120,8 +122,7 @@ TCompileRun CompileText(const TTempDir& dir, const std::string& json, const TCom
 TCompileRun CompileFixture(const TTempDir& dir, const char* name) {
     TCompileRun run;
     run.output = dir.File("Levels/fixture.DME");
-    run.ok = CompileLevelFile(std::string(VANTO_LEVELC_FIXTURES) + "/" + name, run.output, {}, run.error,
-                              run.warnings);
+    run.ok = CompileLevelFile(std::string(VANTO_LEVELC_FIXTURES) + "/" + name, run.output, {}, run.error, run.warnings);
     if (run.ok) {
         EXPECT_EQ(run.scene.Load(run.output), kSceneLoaded);
     }
@@ -176,7 +177,7 @@ bool HasWarning(const TCompileRun& run, const std::string& part) {
 }
 
 class TNoFields : public IForceFieldTarget {
-public:
+   public:
     void AddField(const std::string& name, const TVec2f&, uint8_t magnetFlag, float, float, int32_t) override {
         fields.push_back(name + (magnetFlag ? " magnet" : " hole"));
     }
@@ -184,7 +185,7 @@ public:
 };
 
 class TNoSounds : public IZoneSoundTarget {
-public:
+   public:
     void AddZoneSound(int32_t, int32_t number) override { numbers.push_back(number); }
     std::vector<int32_t> numbers;
 };
@@ -194,7 +195,7 @@ public:
 // ---- a fixture with every kind of object ----------------------------------
 
 class TEveryKind : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         run_ = CompileFixture(dir_, "every_kind.tmj");
         ASSERT_TRUE(run_.ok) << run_.error;
@@ -209,8 +210,8 @@ TEST_F(TEveryKind, OutlinesBecomeShapesWithUpInTiledUpInTheGame) {
     // Shapes in order of first appearance; objects of one name share a shape.
     std::vector<std::string> names;
     for (const TSceneShape& shape : Scene().shapes) names.push_back(shape.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"floor", "rail", "box", "window", "conveyor", "DEATH spikes",
-                                               "DEATH wire"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"floor", "rail", "box", "window", "conveyor", "DEATH spikes", "DEATH wire"}));
 
     // The group's offset (10, 20) is added; Tiled's y is negated into z.
     const TSceneShape& floor = *ShapeNamed(Scene(), "floor");
@@ -254,10 +255,10 @@ TEST_F(TEveryKind, MarkersBecomeHelpersThatTheGameBuildsItsLevelFrom) {
         TVec3f position;
     };
     const TExpected expected[] = {
-        {"VANTO", kHelperPoint, {100, 0, -200}},     {"START2", kHelperPoint, {150, 0, -220}},
-        {"END", kHelperBox, {500, -40, -190}},       {"END2", kHelperCylinder, {630, 40, -230}},
-        {"SOUND3", kHelperSphere, {100, 0, -100}},   {"MAGNET1", kHelperPoint, {300, 0, -100}},
-        {"BHOLE", kHelperPoint, {350, 0, -120}},     {"CP1", kHelperPoint, {20, 0, -20}},
+        {"VANTO", kHelperPoint, {100, 0, -200}},   {"START2", kHelperPoint, {150, 0, -220}},
+        {"END", kHelperBox, {500, -40, -190}},     {"END2", kHelperCylinder, {630, 40, -230}},
+        {"SOUND3", kHelperSphere, {100, 0, -100}}, {"MAGNET1", kHelperPoint, {300, 0, -100}},
+        {"BHOLE", kHelperPoint, {350, 0, -120}},   {"CP1", kHelperPoint, {20, 0, -20}},
     };
     ASSERT_EQ(Scene().helpers.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -375,8 +376,8 @@ TEST_F(TEveryKind, EveryTriangleFacesItsNormalAndFrontFacesCoverTheOutline) {
         for (size_t i = 0; i < mesh.positions.size(); i += 3) {
             const TVec3f n = mesh.normals[i];
             EXPECT_NEAR(Dot(n, n), 1.0f, 1e-5f) << mesh.name;
-            const TVec3f facing = Cross(Sub(mesh.positions[i + 1], mesh.positions[i]),
-                                        Sub(mesh.positions[i + 2], mesh.positions[i]));
+            const TVec3f facing =
+                Cross(Sub(mesh.positions[i + 1], mesh.positions[i]), Sub(mesh.positions[i + 2], mesh.positions[i]));
             EXPECT_GT(Dot(facing, n), 0.0f) << mesh.name << " triangle " << i / 3;
         }
     }
@@ -478,8 +479,8 @@ TEST_F(TEveryKind, WarnsAboutTileLayersThatHoldTiles) {
 
 TEST(LevelCompiler, WarnsAboutWhatLooksLikeAMistake) {
     TTempDir dir;
-    const TCompileRun run = CompileText(
-        dir, Map({Rect(1, "wall", 0, 0, 100, 40, Props({Prop("textrue", "string", R"("rock.png")")}))}));
+    const TCompileRun run =
+        CompileText(dir, Map({Rect(1, "wall", 0, 0, 100, 40, Props({Prop("textrue", "string", R"("rock.png")")}))}));
     ASSERT_TRUE(run.ok) << run.error;
     EXPECT_TRUE(HasWarning(run, "no start point"));
     EXPECT_TRUE(HasWarning(run, "no end zone"));
@@ -492,10 +493,10 @@ TEST(LevelCompiler, WarnsAboutWhatLooksLikeAMistake) {
 
 TEST(LevelCompiler, HollowOutlinesEncloseThePlayAreaAsStrips) {
     TTempDir dir;
-    const TCompileRun run = CompileText(
-        dir, Map({Polygon(1, "cave", 0, 0, {{0, 0}, {600, 0}, {600, 400}, {0, 400}},
-                          Props({Prop("hollow", "bool", "true"), Prop("width", "float", "20")})),
-                  PointObject(2, "VANTO", 300, 200), Rect(3, "END", 400, 300, 50, 50)}));
+    const TCompileRun run =
+        CompileText(dir, Map({Polygon(1, "cave", 0, 0, {{0, 0}, {600, 0}, {600, 400}, {0, 400}},
+                                      Props({Prop("hollow", "bool", "true"), Prop("width", "float", "20")})),
+                              PointObject(2, "VANTO", 300, 200), Rect(3, "END", 400, 300, 50, 50)}));
     ASSERT_TRUE(run.ok) << run.error;
     EXPECT_EQ(run.scene.shapes[0].splines[0].closed, 1);
     const TSceneMesh& face = *MeshNamed(run.scene, "cave #1 face");
@@ -507,9 +508,9 @@ TEST(LevelCompiler, HollowOutlinesEncloseThePlayAreaAsStrips) {
 TEST(LevelCompiler, ATransparentMaterialWithABaseTextureDrawsBoth) {
     TTempDir dir;
     const TCompileRun run = CompileText(
-        dir, Map(RoomWith({Rect(9, "tinted", 0, 400, 100, 40,
-                                Props({Prop("texture", "string", R"("ice.png")"),
-                                       Prop("opacity", "string", R"("glass.png")")}))})));
+        dir, Map(RoomWith({Rect(
+                 9, "tinted", 0, 400, 100, 40,
+                 Props({Prop("texture", "string", R"("ice.png")"), Prop("opacity", "string", R"("glass.png")")}))})));
     ASSERT_TRUE(run.ok) << run.error;
     const TSceneMesh& mesh = *MeshNamed(run.scene, "tinted #9 face");
     EXPECT_TRUE(mesh.transparent);
@@ -547,8 +548,8 @@ TEST(LevelCompiler, RefusesBadInputNamingTheLayerAndObject) {
         {"empty rectangle outline", Rect(9, "wall", 0, 300, 0, 0), "same place"},
         {"empty texture name", Rect(9, "wall", 0, 300, 50, 50, Props({Prop("texture", "string", R"("")")})),
          "property 'texture' is empty"},
-        {"texture outside Textures/", Rect(9, "wall", 0, 300, 50, 50,
-                                            Props({Prop("texture", "string", R"("../settings.ini")")})),
+        {"texture outside Textures/",
+         Rect(9, "wall", 0, 300, 50, 50, Props({Prop("texture", "string", R"("../settings.ini")")})),
          "not a file name under Textures/"},
         {"colour that is none", Rect(9, "wall", 0, 300, 50, 50, Props({Prop("colour", "string", R"("red")")})),
          "must be a colour"},
@@ -556,18 +557,18 @@ TEST(LevelCompiler, RefusesBadInputNamingTheLayerAndObject) {
          "'depth' must be a number"},
         {"negative width", Polyline(9, "line", 0, 300, {{0, 0}, {50, 0}}, Props({Prop("width", "float", "-2")})),
          "'width' must be above 0"},
-        {"reflection with a texture", Rect(9, "wall", 0, 300, 50, 50,
-                                           Props({Prop("texture", "string", R"("rock.png")"),
-                                                  Prop("reflection", "string", R"("chrome.png")")})),
+        {"reflection with a texture",
+         Rect(9, "wall", 0, 300, 50, 50,
+              Props({Prop("texture", "string", R"("rock.png")"), Prop("reflection", "string", R"("chrome.png")")})),
          "drawn alone"},
-        {"two scroll axes", Rect(9, "wall", 0, 300, 50, 50,
-                                 Props({Prop("scroll_x", "float", "1"), Prop("scroll_y", "float", "1")})),
+        {"two scroll axes",
+         Rect(9, "wall", 0, 300, 50, 50, Props({Prop("scroll_x", "float", "1"), Prop("scroll_y", "float", "1")})),
          "one axis"},
         {"unknown light kind", Light(9, "lamp", 0, 300, Props({Prop("kind", "string", R"("spot")")})),
          "point or directional"},
-        {"light that never fades in", Light(9, "lamp", 0, 300,
-                                            Props({Prop("attenuation_start", "float", "300"),
-                                                   Prop("attenuation_end", "float", "100")})),
+        {"light that never fades in",
+         Light(9, "lamp", 0, 300,
+               Props({Prop("attenuation_start", "float", "300"), Prop("attenuation_end", "float", "100")})),
          "attenuation_start < attenuation_end"},
         {"too bright", Light(9, "lamp", 0, 300, Props({Prop("intensity", "float", "3")})), "'intensity'"},
         {"coordinate beyond reach", PointObject(9, "CP1", 1e9, 0), "'x' is out of range"},
@@ -590,10 +591,11 @@ TEST(LevelCompiler, ChecksTexturesAgainstTheGameDirectory) {
     }
     TCompileOptions options;
     options.texturesDir = dir.File("Textures");
-    EXPECT_TRUE(CompileText(dir, Map(RoomWith({Rect(9, "wall", 0, 300, 50, 50,
-                                                    Props({Prop("texture", "string", R"("rock.png")")}))})),
-                            options)
-                    .ok);
+    EXPECT_TRUE(
+        CompileText(
+            dir, Map(RoomWith({Rect(9, "wall", 0, 300, 50, 50, Props({Prop("texture", "string", R"("rock.png")")}))})),
+            options)
+            .ok);
     const TCompileRun missing = CompileText(
         dir, Map(RoomWith({Rect(9, "wall", 0, 300, 50, 50, Props({Prop("texture", "string", R"("rocks.png")")}))})),
         options);
@@ -617,10 +619,10 @@ TEST(LevelCompiler, RefusesFilesItCannotRead) {
         {"JSON but no map", R"({"type":"tileset","tiles":[]})", "not a Tiled map"},
         {"isometric map", R"({"type":"map","orientation":"isometric","layers":[]})", "orthogonal"},
         {"layers not a list", R"({"type":"map","layers":{}})", "'layers' is not a list"},
-        {"unknown layer type",
-         R"({"type":"map","layers":[{"name":"odd","type":"fancylayer"}]})", "layer 'odd': unknown layer type"},
-        {"old property form",
-         R"({"type":"map","layers":[],"properties":{"texture":"rock.png"}})", "Tiled 1.2 or later"},
+        {"unknown layer type", R"({"type":"map","layers":[{"name":"odd","type":"fancylayer"}]})",
+         "layer 'odd': unknown layer type"},
+        {"old property form", R"({"type":"map","layers":[],"properties":{"texture":"rock.png"}})",
+         "Tiled 1.2 or later"},
     };
     for (const TCase& c : cases) {
         TTempDir dir;
@@ -647,14 +649,20 @@ TEST(LevelCompiler, RefusesLevelsThatCouldNeverBePlayed) {
     };
     const std::string ceiling = Rect(1, "ceiling", 0, 0, 600, 40);
     const TCase cases[] = {
-        {"start in an end box", {ceiling, PointObject(2, "VANTO", 100, 200), Rect(3, "END", 50, 150, 100, 100)},
+        {"start in an end box",
+         {ceiling, PointObject(2, "VANTO", 100, 200), Rect(3, "END", 50, 150, 100, 100)},
          "lies in the end zone of layer 'L', object 3 ('END')"},
-        {"start touching an end box", {ceiling, PointObject(2, "START", 100, 200), Rect(3, "END1", 104, 150, 100, 100)},
+        {"start touching an end box",
+         {ceiling, PointObject(2, "START", 100, 200), Rect(3, "END1", 104, 150, 100, 100)},
          "lies in the end zone"},
-        {"start clear of an end box", {ceiling, PointObject(2, "START", 100, 200), Rect(3, "END1", 106, 150, 100, 100)}, ""},
-        {"start in an end circle", {ceiling, PointObject(2, "START7", 100, 200), Ellipse(3, "END", 50, 150, 100, 100)},
+        {"start clear of an end box",
+         {ceiling, PointObject(2, "START", 100, 200), Rect(3, "END1", 106, 150, 100, 100)},
+         ""},
+        {"start in an end circle",
+         {ceiling, PointObject(2, "START7", 100, 200), Ellipse(3, "END", 50, 150, 100, 100)},
          "lies in the end zone"},
-        {"start beside an end circle", {ceiling, PointObject(2, "START7", 100, 200), Ellipse(3, "END", 98, 150, 100, 100)},
+        {"start beside an end circle",
+         {ceiling, PointObject(2, "START7", 100, 200), Ellipse(3, "END", 98, 150, 100, 100)},
          ""},
         {"start near a deadly wire",
          {ceiling, PointObject(2, "VANTO", 100, 200), Polyline(3, "DEATH", 0, 214, {{0, 0}, {300, 0}}),
@@ -669,7 +677,8 @@ TEST(LevelCompiler, RefusesLevelsThatCouldNeverBePlayed) {
           Polygon(4, "DEATHPIT", 380, 310, {{0, 0}, {40, 0}, {20, 30}}), Rect(5, "END", 500, 100, 50, 50)},
          "object 3 ('START2'): the start point is within reach of the DEATH outline layer 'L', object 4"},
         {"start walled in",
-         {ceiling, PointObject(2, "VANTO", 100, 200), Rect(3, "rock", 50, 150, 100, 100), Rect(4, "END", 400, 300, 50, 50)},
+         {ceiling, PointObject(2, "VANTO", 100, 200), Rect(3, "rock", 50, 150, 100, 100),
+          Rect(4, "END", 400, 300, 50, 50)},
          "inside the solid block layer 'L', object 3 ('rock')"},
     };
     for (const TCase& c : cases) {

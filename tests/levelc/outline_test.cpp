@@ -1,11 +1,11 @@
 // Outline checks and the triangulation of block faces.
+#include "tools/levelc/outline.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include "tools/levelc/outline.h"
 
 namespace {
 
@@ -75,8 +75,8 @@ TEST(TriangulatePolygon, CoversConvexAndConcaveOutlinesExactlyInEitherWinding) {
     const TPoints shapes[] = {
         {{0, 0}, {10, 0}, {0, 10}},
         {{0, 0}, {40, 0}, {40, 30}, {0, 30}},
-        {{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}},             // L
-        {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}},                // straight corners
+        {{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}},                      // L
+        {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}},                         // straight corners
         {{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}},  // U
         Comb(12),
     };

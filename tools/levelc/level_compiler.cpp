@@ -32,15 +32,15 @@ constexpr double kCircleTolerance = 0.01;
 
 // Properties that shape how outlines look; a layer or the map may set them
 // for all the outlines it holds.
-const std::set<std::string> kOutlineProperties = {
-    "texture",  "colour", "color", "two_sided", "scroll_x", "scroll_y", "opacity",
-    "reflection", "texture_scale", "depth", "width", "hollow"};
-const std::set<std::string> kMapOnlyProperties = {"backdrop",       "backdrop_colour",   "backdrop_color",
-                                                  "backdrop_scale", "backdrop_depth",    "backdrop_scroll_x",
+const std::set<std::string> kOutlineProperties = {"texture",       "colour",   "color",   "two_sided",
+                                                  "scroll_x",      "scroll_y", "opacity", "reflection",
+                                                  "texture_scale", "depth",    "width",   "hollow"};
+const std::set<std::string> kMapOnlyProperties = {"backdrop",         "backdrop_colour", "backdrop_color",
+                                                  "backdrop_scale",   "backdrop_depth",  "backdrop_scroll_x",
                                                   "backdrop_scroll_y"};
 const std::set<std::string> kMarkerProperties = {"marker", "texture", "colour", "color", "radius"};
-const std::set<std::string> kLightProperties = {"kind",   "colour", "color",        "intensity",
-                                                "attenuation_start", "attenuation_end", "y", "angle"};
+const std::set<std::string> kLightProperties = {
+    "kind", "colour", "color", "intensity", "attenuation_start", "attenuation_end", "y", "angle"};
 
 bool BeginsWith(const std::string& text, const char* prefix) {
     return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
@@ -74,9 +74,7 @@ TVec2 PlanePoint(const TVec2& map) {
     return {static_cast<double>(static_cast<float>(map.x)), static_cast<double>(static_cast<float>(-map.y))};
 }
 
-TVec3f ScenePoint(const TVec2& plane, float y) {
-    return {static_cast<float>(plane.x), y, static_cast<float>(plane.y)};
-}
+TVec3f ScenePoint(const TVec2& plane, float y) { return {static_cast<float>(plane.x), y, static_cast<float>(plane.y)}; }
 
 TMeshVertex Planar(const TVec2& plane, float y, float scale) {
     return {ScenePoint(plane, y), {static_cast<float>(plane.x) / scale, static_cast<float>(plane.y) / scale}};
@@ -99,7 +97,7 @@ bool ParseColour(std::string text, std::array<uint8_t, 3>& colour) {
 }
 
 class TLevelCompiler {
-public:
+   public:
     TLevelCompiler(const TTiledMap& map, const TCompileOptions& options) : map_(map), options_(options) {}
 
     TCompiledLevel Run() {
@@ -120,7 +118,7 @@ public:
         return result;
     }
 
-private:
+   private:
     // ---- properties -------------------------------------------------------
 
     void Warn(const std::string& text) { warnings_.push_back(text); }
@@ -208,7 +206,8 @@ private:
             }
         }
         if (name.empty()) {
-            source.Fail("property '" + p->name + "' is empty: name a file in Textures/ (such as metal_plate.png), or none");
+            source.Fail("property '" + p->name +
+                        "' is empty: name a file in Textures/ (such as metal_plate.png), or none");
         }
         if (name == "none") return {};
         if (name.size() > kMaxName || name[0] == '/' || name.find('\\') != std::string::npos ||
@@ -252,8 +251,9 @@ private:
                     source.Fail(role == TRole::End ? "an END zone must be a rectangle or a circle"
                                                    : "a SOUND zone must be a circle");
                 } else if (role == TRole::None) {
-                    source.Fail("a point must be a light (class 'light') or a marker named VANTO, START..., "
-                                "MAGNET..., BHOLE... or CP...");
+                    source.Fail(
+                        "a point must be a light (class 'light') or a marker named VANTO, START..., "
+                        "MAGNET..., BHOLE... or CP...");
                 } else {
                     AddPointMarker(source, role);
                 }
@@ -297,8 +297,9 @@ private:
 
     void WarnMarkerNamedOutline(const TSource& source, TRole role) {
         if (role == TRole::None) return;
-        Warn(source.Describe() + ": an outline named like a marker is a wall; markers are points, END zones "
-                                 "rectangles or circles");
+        Warn(source.Describe() +
+             ": an outline named like a marker is a wall; markers are points, END zones "
+             "rectangles or circles");
     }
 
     // ---- outlines ---------------------------------------------------------
@@ -327,7 +328,8 @@ private:
         const TMapProperty* scrollY = Find(source, "scroll_y", inherited);
         if (scrollX && scrollY) source.Fail("a texture scrolls along one axis: set scroll_x or scroll_y, not both");
         // A deadly block's default lava flows slowly unless its look is chosen.
-        const double speed = scrollY ? Number(source, scrollY, 0.0) : Number(source, scrollX, texture ? 0.0 : defaultScrollX);
+        const double speed =
+            scrollY ? Number(source, scrollY, 0.0) : Number(source, scrollX, texture ? 0.0 : defaultScrollX);
         if (std::fabs(speed) > 1000.0) source.Fail("scroll speeds are at most 1000 texture repeats a second");
         if (speed != 0.0) {
             look.scrollAxis = scrollY ? 'Y' : 'X';
@@ -350,9 +352,9 @@ private:
         TOutlineLook look;
         // A layer's or the map's look never reaches a deadly outline: it
         // keeps looking dangerous unless the object itself says otherwise.
-        look.material = ReadLook(source, !deadly,
-                                 deadly ? (block ? "lava.png" : "hazard_stripes.png") : "metal_plate.png",
-                                 deadly && block ? 0.04f : 0.0f);
+        look.material =
+            ReadLook(source, !deadly, deadly ? (block ? "lava.png" : "hazard_stripes.png") : "metal_plate.png",
+                     deadly && block ? 0.04f : 0.0f);
         look.depth = static_cast<float>(PositiveNumber(source, Find(source, "depth", true), kBlockDepth, 10000.0));
         look.width = static_cast<float>(PositiveNumber(source, Find(source, "width", true), kStripWidth, 1000.0));
         look.textureScale =
@@ -438,7 +440,7 @@ private:
 
     // Side walls sorted by the way they face, each way one mesh and material.
     class TSideWalls {
-    public:
+       public:
         float Add(const TVec2& a, const TVec2& b, const TVec2& outwards, float front, float back, float along,
                   float scale) {
             const float length = static_cast<float>(Distance(a, b));
@@ -457,7 +459,7 @@ private:
             compiler.AddMesh(builders_[2], name + " bottom", look, TShade::Bottom);
         }
 
-    private:
+       private:
         TMeshBuilder builders_[3];  // Top, Side, Bottom
     };
 
@@ -565,7 +567,7 @@ private:
         if (object.rotation != 0.0) source.Fail("an END rectangle cannot be rotated (end boxes are upright)");
         if (!(object.width > 0.0) || !(object.height > 0.0)) source.Fail("the END rectangle has no size");
         const TVec2 a = PlanePoint({object.x, object.y + object.height});  // lower left
-        const TVec2 b = PlanePoint({object.x + object.width, object.y});    // upper right
+        const TVec2 b = PlanePoint({object.x + object.width, object.y});   // upper right
         AddHelper(source, std::make_unique<Box>(ScenePoint(a, -kZoneHalfDepth), ScenePoint(b, kZoneHalfDepth)));
         AddMarkerMesh(source, a, b, "end_zone.png");
     }
@@ -730,8 +732,8 @@ private:
                 if (segment.deadly && SegmentReached(ball, segment.a, segment.b, contact)) {
                     start.Fail("the start point is within reach of the DEATH outline " +
                                splineSources_[segment.shapeIndex][segment.splineIndex].Describe() +
-                               ": the ball would die at once (keep it " +
-                               FormatNumber(ballRadius + kStartClearance) + " units away)");
+                               ": the ball would die at once (keep it " + FormatNumber(ballRadius + kStartClearance) +
+                               " units away)");
                 }
                 return true;
             });
@@ -750,8 +752,8 @@ private:
     TLevel level_;  // its scene is built here; the probes use the game's rules
     TMaterialTable materials_;
     std::vector<std::string> warnings_;
-    std::vector<TSource> helperSources_;                // parallel to the scene's helpers
-    std::vector<std::vector<TSource>> splineSources_;   // per shape, per spline
+    std::vector<TSource> helperSources_;               // parallel to the scene's helpers
+    std::vector<std::vector<TSource>> splineSources_;  // per shape, per spline
     std::vector<std::pair<TSource, std::vector<TVec2>>> blocks_;
     bool hasExtent_ = false;
     TVec2 low_;

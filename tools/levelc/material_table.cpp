@@ -14,20 +14,28 @@ constexpr size_t kMaxStemLength = 160;
 
 float ShadeFactor(TShade shade) {
     switch (shade) {
-        case TShade::Front: return 1.0f;
-        case TShade::Top: return 0.85f;
-        case TShade::Side: return 0.62f;
-        case TShade::Bottom: return 0.42f;
+        case TShade::Front:
+            return 1.0f;
+        case TShade::Top:
+            return 0.85f;
+        case TShade::Side:
+            return 0.62f;
+        case TShade::Bottom:
+            return 0.42f;
     }
     return 1.0f;
 }
 
 const char* ShadeName(TShade shade) {
     switch (shade) {
-        case TShade::Front: return "";
-        case TShade::Top: return " top";
-        case TShade::Side: return " side";
-        case TShade::Bottom: return " bottom";
+        case TShade::Front:
+            return "";
+        case TShade::Top:
+            return " top";
+        case TShade::Side:
+            return " side";
+        case TShade::Bottom:
+            return " bottom";
     }
     return "";
 }

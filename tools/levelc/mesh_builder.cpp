@@ -17,8 +17,7 @@ float Dot(const TVec3f& a, const TVec3f& b) { return a.x * b.x + a.y * b.y + a.z
 
 }  // namespace
 
-void TMeshBuilder::AddTriangle(const TMeshVertex& a, const TMeshVertex& b, const TMeshVertex& c,
-                               const TVec3f& normal) {
+void TMeshBuilder::AddTriangle(const TMeshVertex& a, const TMeshVertex& b, const TMeshVertex& c, const TVec3f& normal) {
     const TVec3f facing = Cross(Minus(b.position, a.position), Minus(c.position, a.position));
     const bool flip = Dot(facing, normal) < 0.0f;
     for (const TMeshVertex* v : {&a, flip ? &c : &b, flip ? &b : &c}) {

@@ -14,7 +14,7 @@ namespace {
 constexpr double kMaxCoordinate = 1.0e6;
 
 class TParseContext {
-public:
+   public:
     std::string layer;
     int64_t object = -1;
 
@@ -203,15 +203,24 @@ void TPropertySet::Set(const TMapProperty& property) {
 
 const char* MapObjectKindName(TMapObjectKind kind) {
     switch (kind) {
-        case TMapObjectKind::Rectangle: return "rectangle";
-        case TMapObjectKind::Ellipse: return "ellipse";
-        case TMapObjectKind::Point: return "point";
-        case TMapObjectKind::Polygon: return "polygon";
-        case TMapObjectKind::Polyline: return "polyline";
-        case TMapObjectKind::Text: return "text object";
-        case TMapObjectKind::Tile: return "tile object";
-        case TMapObjectKind::Template: return "template instance";
-        case TMapObjectKind::Capsule: return "capsule";
+        case TMapObjectKind::Rectangle:
+            return "rectangle";
+        case TMapObjectKind::Ellipse:
+            return "ellipse";
+        case TMapObjectKind::Point:
+            return "point";
+        case TMapObjectKind::Polygon:
+            return "polygon";
+        case TMapObjectKind::Polyline:
+            return "polyline";
+        case TMapObjectKind::Text:
+            return "text object";
+        case TMapObjectKind::Tile:
+            return "tile object";
+        case TMapObjectKind::Template:
+            return "template instance";
+        case TMapObjectKind::Capsule:
+            return "capsule";
     }
     return "object";
 }
@@ -261,7 +270,8 @@ TTiledMap ParseTiledMap(const std::string& text) {
 
 TTiledMap ReadTiledMap(const std::string& path) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) throw TLevelError("cannot read the file (missing, or not a regular file)");
+    if (!std::filesystem::is_regular_file(path, error))
+        throw TLevelError("cannot read the file (missing, or not a regular file)");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw TLevelError("cannot read the file");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
