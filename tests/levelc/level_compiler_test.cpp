@@ -80,12 +80,15 @@ std::string Polyline(int id, const std::string& name, double x, double y, std::i
     return Head(id, name, x, y) + R"(,"polyline":)" + Points(points) + extra + "}";
 }
 
-// A map with one object layer "L" holding `objects`.
-std::string Map(const std::vector<std::string>& objects, const std::string& mapExtra = "") {
+// A map with one object layer "L" holding `objects`; the extras add members
+// (properties) to the map and to the layer.
+std::string Map(const std::vector<std::string>& objects, const std::string& mapExtra = "",
+                const std::string& layerExtra = "") {
     std::string list;
     for (const std::string& o : objects) list += (list.empty() ? "" : ",\n") + o;
     return R"({"type":"map","orientation":"orthogonal","width":10,"height":10,"tilewidth":32,"tileheight":32)" +
-           mapExtra + R"(,"layers":[{"id":1,"name":"L","type":"objectgroup","objects":[)" + list + "]}]}";
+           mapExtra + R"(,"layers":[{"id":1,"name":"L","type":"objectgroup")" + layerExtra + R"(,"objects":[)" + list +
+           "]}]}";
 }
 
 // A playable room: a ceiling to hang from, the start under it, an end zone
@@ -177,7 +180,7 @@ bool HasWarning(const TCompileRun& run, const std::string& part) {
 }
 
 class TNoFields : public IForceFieldTarget {
-   public:
+public:
     void AddField(const std::string& name, const TVec2f&, uint8_t magnetFlag, float, float, int32_t) override {
         fields.push_back(name + (magnetFlag ? " magnet" : " hole"));
     }
@@ -185,7 +188,7 @@ class TNoFields : public IForceFieldTarget {
 };
 
 class TNoSounds : public IZoneSoundTarget {
-   public:
+public:
     void AddZoneSound(int32_t, int32_t number) override { numbers.push_back(number); }
     std::vector<int32_t> numbers;
 };
@@ -195,7 +198,7 @@ class TNoSounds : public IZoneSoundTarget {
 // ---- a fixture with every kind of object ----------------------------------
 
 class TEveryKind : public ::testing::Test {
-   protected:
+protected:
     void SetUp() override {
         run_ = CompileFixture(dir_, "every_kind.tmj");
         ASSERT_TRUE(run_.ok) << run_.error;
@@ -489,6 +492,28 @@ TEST(LevelCompiler, WarnsAboutWhatLooksLikeAMistake) {
     const TCompileRun quiet = CompileText(dir, Map(Room()));
     ASSERT_TRUE(quiet.ok) << quiet.error;
     EXPECT_TRUE(quiet.warnings.empty());
+}
+
+TEST(LevelCompiler, TheNearestPropertyWins) {
+    TTempDir dir;
+    const TCompileRun run = CompileText(
+        dir,
+        Map(RoomWith({Rect(9, "mirror", 0, 300, 50, 50,
+                           Props({Prop("reflection", "string", R"("chrome.png")"), Prop("scroll_y", "float", "2")})),
+                      Rect(10, "plain", 100, 300, 50, 50)}),
+            Props({Prop("texture", "string", R"("rock.png")")}),
+            Props({Prop("texture", "string", R"("ice.png")"), Prop("scroll_x", "float", "1")})));
+    ASSERT_TRUE(run.ok) << run.error;
+    // The object's reflection and scroll axis beat the layer's texture and axis.
+    const TSceneMaterial& mirror = MaterialOf(run.scene, *MeshNamed(run.scene, "mirror #9 face"));
+    EXPECT_EQ(mirror.mapMask, 32);
+    EXPECT_EQ(mirror.MapInSlot(kMapReflection)->name, "chrome.png");
+    EXPECT_EQ(mirror.scrollAxis, 'Y');
+    EXPECT_FLOAT_EQ(mirror.scrollSpeed, 2.0f);
+    // The layer's texture beats the map's.
+    const TSceneMaterial& plain = MaterialOf(run.scene, *MeshNamed(run.scene, "plain #10 face"));
+    EXPECT_EQ(BaseTexture(plain), "ice.png");
+    EXPECT_EQ(plain.scrollAxis, 'X');
 }
 
 TEST(LevelCompiler, HollowOutlinesEncloseThePlayAreaAsStrips) {

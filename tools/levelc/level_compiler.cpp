@@ -97,7 +97,7 @@ bool ParseColour(std::string text, std::array<uint8_t, 3>& colour) {
 }
 
 class TLevelCompiler {
-   public:
+public:
     TLevelCompiler(const TTiledMap& map, const TCompileOptions& options) : map_(map), options_(options) {}
 
     TCompiledLevel Run() {
@@ -118,7 +118,7 @@ class TLevelCompiler {
         return result;
     }
 
-   private:
+private:
     // ---- properties -------------------------------------------------------
 
     void Warn(const std::string& text) { warnings_.push_back(text); }
@@ -138,18 +138,23 @@ class TLevelCompiler {
         }
     }
 
-    // The object's own property, else (for outline looks) its layer's, else the map's.
-    const TMapProperty* Find(const TSource& source, const std::string& name, bool inherited) const {
+    // The object's own property, else (when inherited) its layer's, else the
+    // map's. `level`, when given, receives where it was found: 0 the object,
+    // 1 the layer, 2 the map.
+    const TMapProperty* Find(const TSource& source, const std::string& name, bool inherited,
+                             int* level = nullptr) const {
         const std::string alias = name == "colour" ? "color" : name == "backdrop_colour" ? "backdrop_color" : "";
         std::vector<const TPropertySet*> sets{&source.object->properties};
         if (inherited) {
             sets.push_back(&source.layer->properties);
             sets.push_back(&map_.properties);
         }
-        for (const TPropertySet* set : sets) {
-            if (const TMapProperty* p = set->Find(name)) return p;
-            if (!alias.empty()) {
-                if (const TMapProperty* p = set->Find(alias)) return p;
+        for (size_t i = 0; i < sets.size(); ++i) {
+            const TMapProperty* p = sets[i]->Find(name);
+            if (!p && !alias.empty()) p = sets[i]->Find(alias);
+            if (p) {
+                if (level) *level = static_cast<int>(i);
+                return p;
             }
         }
         return nullptr;
@@ -311,28 +316,54 @@ class TLevelCompiler {
         float textureScale = kTextureScale;
     };
 
+    // Of two properties that exclude each other, the one set nearer the
+    // object wins; set side by side they are a mistake.
+    static const TMapProperty* Nearer(const TSource& source, const TMapProperty* a, int aLevel, const TMapProperty* b,
+                                      int bLevel, const char* why) {
+        if (!a || !b) return a ? a : b;
+        if (aLevel == bLevel) source.Fail(why);
+        return aLevel < bLevel ? a : b;
+    }
+
     TMaterialLook ReadLook(const TSource& source, bool inherited, const std::string& defaultTexture,
                            float defaultScrollX) const {
+        int textureLevel = 0, opacityLevel = 0, reflectionLevel = 0;
+        const TMapProperty* texture = Find(source, "texture", inherited, &textureLevel);
+        const TMapProperty* opacity = Find(source, "opacity", inherited, &opacityLevel);
+        const TMapProperty* reflection = Find(source, "reflection", inherited, &reflectionLevel);
         TMaterialLook look;
-        const TMapProperty* texture = Find(source, "texture", inherited);
         look.texture = Texture(source, texture, defaultTexture);
-        look.opacity = Texture(source, Find(source, "opacity", inherited), "");
-        look.reflection = Texture(source, Find(source, "reflection", inherited), "");
-        if (!look.reflection.empty() && (!look.opacity.empty() || (texture && !look.texture.empty()))) {
-            source.Fail("a reflection map is drawn alone: leave out texture and opacity (or set texture to none)");
+        look.opacity = Texture(source, opacity, "");
+        look.reflection = Texture(source, reflection, "");
+        // A reflection is drawn alone: it and the other maps exclude each other.
+        if (!look.reflection.empty()) {
+            const char* why = "a reflection map is drawn alone: leave out texture and opacity (or set texture to none)";
+            const bool textureSet = texture && !look.texture.empty();
+            const bool opacitySet = !look.opacity.empty();
+            const bool reflectionWins =
+                (!textureSet ||
+                 Nearer(source, reflection, reflectionLevel, texture, textureLevel, why) == reflection) &&
+                (!opacitySet || Nearer(source, reflection, reflectionLevel, opacity, opacityLevel, why) == reflection);
+            if (reflectionWins) {
+                look.texture.clear();
+                look.opacity.clear();
+            } else {
+                look.reflection.clear();
+            }
         }
-        if (!look.reflection.empty()) look.texture.clear();
         look.colour = Colour(source, Find(source, "colour", inherited));
         look.twoSided = Flag(source, Find(source, "two_sided", inherited), false);
-        const TMapProperty* scrollX = Find(source, "scroll_x", inherited);
-        const TMapProperty* scrollY = Find(source, "scroll_y", inherited);
-        if (scrollX && scrollY) source.Fail("a texture scrolls along one axis: set scroll_x or scroll_y, not both");
+
+        int xLevel = 0, yLevel = 0;
+        const TMapProperty* scrollX = Find(source, "scroll_x", inherited, &xLevel);
+        const TMapProperty* scrollY = Find(source, "scroll_y", inherited, &yLevel);
+        const TMapProperty* scroll = Nearer(source, scrollX, xLevel, scrollY, yLevel,
+                                            "a texture scrolls along one axis: set scroll_x or scroll_y, not both");
         // A deadly block's default lava flows slowly unless its look is chosen.
-        const double speed =
-            scrollY ? Number(source, scrollY, 0.0) : Number(source, scrollX, texture ? 0.0 : defaultScrollX);
+        const double speed = Number(source, scroll, texture ? 0.0 : defaultScrollX);
         if (std::fabs(speed) > 1000.0) source.Fail("scroll speeds are at most 1000 texture repeats a second");
         if (speed != 0.0) {
-            look.scrollAxis = scrollY ? 'Y' : 'X';
+            look.scrollAxis = scroll == scrollY && scrollY ? 'Y' : 'X';
             look.scrollSpeed = static_cast<float>(speed);
         }
         return look;
@@ -440,7 +471,7 @@ class TLevelCompiler {
 
     // Side walls sorted by the way they face, each way one mesh and material.
     class TSideWalls {
-       public:
+    public:
         float Add(const TVec2& a, const TVec2& b, const TVec2& outwards, float front, float back, float along,
                   float scale) {
             const float length = static_cast<float>(Distance(a, b));
@@ -459,7 +490,7 @@ class TLevelCompiler {
             compiler.AddMesh(builders_[2], name + " bottom", look, TShade::Bottom);
         }
 
-       private:
+    private:
         TMeshBuilder builders_[3];  // Top, Side, Bottom
     };
 

@@ -30,7 +30,7 @@ enum class TShade { Front, Top, Side, Bottom };
 TShade ShadeOfSide(float normalZ);
 
 class TMaterialTable {
-   public:
+public:
     // Index of the material for `look` seen at `shade`; added on first use.
     // Throws TLevelError beyond the 255 materials a level file can hold.
     uint8_t Get(const TMaterialLook& look, TShade shade);
@@ -38,7 +38,7 @@ class TMaterialTable {
     const std::vector<TSceneMaterial>& Materials() const { return materials_; }
     std::vector<TSceneMaterial> Take() { return std::move(materials_); }
 
-   private:
+private:
     struct TEntry {
         TMaterialLook look;
         TShade shade;

@@ -13,7 +13,7 @@ struct TMeshVertex {
 };
 
 class TMeshBuilder {
-   public:
+public:
     // Stores the corners in the order that makes the triangle counter-
     // clockwise seen from the side `normal` points to: the side the renderer
     // keeps when it culls back faces.
@@ -28,7 +28,7 @@ class TMeshBuilder {
     // sphere around the box's centre.
     TSceneMesh Build(const std::string& name, uint8_t materialIndex) const;
 
-   private:
+private:
     std::vector<TVec3f> positions_;
     std::vector<TVec3f> normals_;
     std::vector<TTexCoord> uvs_;

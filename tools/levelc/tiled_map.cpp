@@ -14,7 +14,7 @@ namespace {
 constexpr double kMaxCoordinate = 1.0e6;
 
 class TParseContext {
-   public:
+public:
     std::string layer;
     int64_t object = -1;
 

@@ -14,7 +14,7 @@
 // Bad input for the level compiler; the text names the layer and the object
 // where it can ("layer 'Walls', object 12: ...").
 class TLevelError : public std::runtime_error {
-   public:
+public:
     using std::runtime_error::runtime_error;
 };
 
@@ -30,7 +30,7 @@ struct TMapProperty {
 };
 
 class TPropertySet {
-   public:
+public:
     // The property called `name`, or null.
     const TMapProperty* Find(const std::string& name) const;
     // Adds `property`, replacing one of the same name.
