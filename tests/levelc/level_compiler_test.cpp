@@ -473,6 +473,14 @@ TEST_F(TEveryKind, ABackdropFarBehindCoversTheLevel) {
     EXPECT_GT(backdrop.bounds.b.z, 0.0f + 1000.0f);
 }
 
+TEST_F(TEveryKind, TheSameMapGivesTheSameBytes) {
+    std::string error;
+    std::vector<std::string> warnings;
+    const std::string again = dir_.File("again.DME");
+    ASSERT_TRUE(CompileLevelFile(std::string(VANTO_LEVELC_FIXTURES) + "/every_kind.tmj", again, {}, error, warnings));
+    EXPECT_EQ(TTempDir::ReadFile(again), TTempDir::ReadFile(run_.output));
+}
+
 TEST_F(TEveryKind, WarnsAboutTileLayersThatHoldTiles) {
     EXPECT_TRUE(HasWarning(run_, "layer 'Deco'"));
     EXPECT_FALSE(HasWarning(run_, "layer 'Background'"));

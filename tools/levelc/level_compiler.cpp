@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <limits>
 #include <memory>
 #include <set>
 #include <utility>
@@ -19,6 +18,7 @@
 #include "tools/levelc/material_table.h"
 #include "tools/levelc/mesh_builder.h"
 #include "tools/levelc/outline.h"
+#include "tools/levelc/outline_mesh.h"
 
 namespace {
 
@@ -74,14 +74,6 @@ TVec2 PlanePoint(const TVec2& map) {
     return {static_cast<double>(static_cast<float>(map.x)), static_cast<double>(static_cast<float>(-map.y))};
 }
 
-TVec3f ScenePoint(const TVec2& plane, float y) { return {static_cast<float>(plane.x), y, static_cast<float>(plane.y)}; }
-
-TMeshVertex Planar(const TVec2& plane, float y, float scale) {
-    return {ScenePoint(plane, y), {static_cast<float>(plane.x) / scale, static_cast<float>(plane.y) / scale}};
-}
-
-const TVec3f kTowardsViewer{0.0f, -1.0f, 0.0f};
-
 // "#rrggbb" or Tiled's "#aarrggbb" (alpha ignored); the '#' may be left out.
 bool ParseColour(std::string text, std::array<uint8_t, 3>& colour) {
     if (!text.empty() && text[0] == '#') text.erase(0, 1);
@@ -110,10 +102,10 @@ public:
             for (const TMapObject& object : layer.objects) CompileObject({&layer, &object});
         }
         AddBackdrop();
-        level_.scene.materials = materials_.Take();
+        scene_.materials = materials_.Take();
         CheckPlayable();
         TCompiledLevel result;
-        result.scene = std::move(level_.scene);
+        result.scene = std::move(scene_);
         result.warnings = std::move(warnings_);
         return result;
     }
@@ -392,13 +384,16 @@ private:
             static_cast<float>(PositiveNumber(source, Find(source, "texture_scale", true), kTextureScale, 1.0e6));
 
         AddSpline(source, plane, closed);
-        const std::string meshName = MeshName(object);
+        TOutlineMeshes meshes;
         if (block) {
-            BuildBlock(source, plane, look, meshName);
+            const TExtrusion extrusion{-look.depth * 0.5f, look.depth * 0.5f, look.textureScale};
+            if (!BuildBlock(plane, extrusion, meshes)) source.Fail("the outline cannot be cut into triangles");
             blocks_.push_back({source, plane});
         } else {
-            BuildStrip(plane, closed, look, meshName);
+            const TExtrusion extrusion{kStripFront, std::max(look.depth * 0.5f, kStripFront + 2.0f), look.textureScale};
+            BuildStrip(plane, closed, look.width, extrusion, meshes);
         }
+        AddMeshes(meshes, MeshName(object), look.material);
     }
 
     static std::string MeshName(const TMapObject& object) {
@@ -409,17 +404,17 @@ private:
     void AddSpline(const TSource& source, const std::vector<TVec2>& plane, bool closed) {
         const std::string& name = source.object->name;
         size_t index = 0;
-        while (index < level_.scene.shapes.size() && level_.scene.shapes[index].name != name) ++index;
-        if (index == level_.scene.shapes.size()) {
+        while (index < scene_.shapes.size() && scene_.shapes[index].name != name) ++index;
+        if (index == scene_.shapes.size()) {
             TSceneShape shape;
             shape.name = name;
             shape.nameHash = NameHash(name);
             const TVec3f first = ScenePoint(plane.front(), 0.0f);
             shape.vecA = shape.vecB = first;
-            level_.scene.shapes.push_back(std::move(shape));
+            scene_.shapes.push_back(std::move(shape));
             splineSources_.emplace_back();
         }
-        TSceneShape& shape = level_.scene.shapes[index];
+        TSceneShape& shape = scene_.shapes[index];
         TSceneSpline spline;
         spline.closed = closed ? 1 : 0;
         for (const TVec2& point : plane) {
@@ -435,118 +430,14 @@ private:
 
     void AddMesh(const TMeshBuilder& builder, const std::string& name, const TMaterialLook& look, TShade shade) {
         if (builder.Empty()) return;
-        level_.scene.meshes.push_back(builder.Build(name, materials_.Get(look, shade)));
+        scene_.meshes.push_back(builder.Build(name, materials_.Get(look, shade)));
     }
 
-    // The face towards the viewer and the sides around it; the back is never seen.
-    void BuildBlock(const TSource& source, const std::vector<TVec2>& plane, const TOutlineLook& look,
-                    const std::string& name) {
-        const float front = -look.depth * 0.5f;
-        const float back = look.depth * 0.5f;
-        const float scale = look.textureScale;
-        const std::vector<TTriangle> triangles = TriangulatePolygon(plane);
-        if (triangles.empty()) source.Fail("the outline cannot be cut into triangles");
-        TMeshBuilder face;
-        for (const TTriangle& t : triangles) {
-            face.AddTriangle(Planar(plane[t[0]], front, scale), Planar(plane[t[1]], front, scale),
-                             Planar(plane[t[2]], front, scale), kTowardsViewer);
-        }
-        AddMesh(face, name + " face", look.material, TShade::Front);
-
-        std::vector<TVec2> ring = plane;
-        if (SignedArea(ring) < 0.0) std::reverse(ring.begin(), ring.end());
-        TSideWalls walls;
-        float along = 0.0f;
-        for (size_t i = 0; i < ring.size(); ++i) {
-            const TVec2& a = ring[i];
-            const TVec2& b = ring[(i + 1) % ring.size()];
-            // Counter-clockwise, the inside is on the left: outwards is the right.
-            const TVec2 d = b - a;
-            const float length = static_cast<float>(d.Length());
-            const TVec2 outwards(d.y / length, -d.x / length);
-            along = walls.Add(a, b, outwards, front, back, along, scale);
-        }
-        walls.Emit(*this, name, look.material);
-    }
-
-    // Side walls sorted by the way they face, each way one mesh and material.
-    class TSideWalls {
-    public:
-        float Add(const TVec2& a, const TVec2& b, const TVec2& outwards, float front, float back, float along,
-                  float scale) {
-            const float length = static_cast<float>(Distance(a, b));
-            const TVec3f normal{static_cast<float>(outwards.x), 0.0f, static_cast<float>(outwards.y)};
-            const float u0 = along / scale;
-            const float u1 = (along + length) / scale;
-            builders_[static_cast<int>(ShadeOfSide(normal.z)) - 1].AddQuad(
-                {ScenePoint(a, front), {u0, front / scale}}, {ScenePoint(b, front), {u1, front / scale}},
-                {ScenePoint(b, back), {u1, back / scale}}, {ScenePoint(a, back), {u0, back / scale}}, normal);
-            return along + length;
-        }
-
-        void Emit(TLevelCompiler& compiler, const std::string& name, const TMaterialLook& look) const {
-            compiler.AddMesh(builders_[0], name + " top", look, TShade::Top);
-            compiler.AddMesh(builders_[1], name + " side", look, TShade::Side);
-            compiler.AddMesh(builders_[2], name + " bottom", look, TShade::Bottom);
-        }
-
-    private:
-        TMeshBuilder builders_[3];  // Top, Side, Bottom
-    };
-
-    // A band `width` wide centred on the outline, mitred at the corners.
-    void BuildStrip(const std::vector<TVec2>& plane, bool closed, const TOutlineLook& look, const std::string& name) {
-        const size_t n = plane.size();
-        const size_t segments = closed ? n : n - 1;
-        const float front = kStripFront;
-        const float back = std::max(look.depth * 0.5f, kStripFront + 2.0f);
-        const float scale = look.textureScale;
-        const double half = look.width * 0.5;
-
-        std::vector<TVec2> lefts(segments);  // unit normals to the left of each segment
-        for (size_t k = 0; k < segments; ++k) {
-            const TVec2 d = plane[(k + 1) % n] - plane[k];
-            lefts[k] = TVec2(-d.y, d.x) / d.Length();
-        }
-        std::vector<TVec2> left(n), right(n);
-        for (size_t i = 0; i < n; ++i) {
-            const bool end = !closed && (i == 0 || i == n - 1);
-            const TVec2 after = lefts[!closed && i == n - 1 ? segments - 1 : i % segments];
-            const TVec2 before = lefts[!closed && i == 0 ? 0 : (i + segments - 1) % segments];
-            TVec2 offset = after * half;
-            if (!end) {
-                TVec2 mitre = before + after;
-                const double length = mitre.Length();
-                if (length > 1e-9) {
-                    mitre = mitre / length;
-                    // Sharp corners would throw the mitre far out: cap it.
-                    offset = mitre * (half / std::max(mitre.Dot(after), 0.25));
-                }
-            }
-            left[i] = plane[i] + offset;
-            right[i] = plane[i] - offset;
-        }
-
-        TMeshBuilder face;
-        TSideWalls walls;
-        float alongLeft = 0.0f;
-        float alongRight = 0.0f;
-        for (size_t k = 0; k < segments; ++k) {
-            const size_t i = k;
-            const size_t j = (k + 1) % n;
-            face.AddQuad(Planar(left[i], front, scale), Planar(left[j], front, scale), Planar(right[j], front, scale),
-                         Planar(right[i], front, scale), kTowardsViewer);
-            alongLeft = walls.Add(left[i], left[j], lefts[k], front, back, alongLeft, scale);
-            alongRight = walls.Add(right[i], right[j], -lefts[k], front, back, alongRight, scale);
-        }
-        if (!closed) {
-            const TVec2 startDirection = TVec2(lefts[0].y, -lefts[0].x);  // along the first segment
-            const TVec2 endDirection = TVec2(lefts[segments - 1].y, -lefts[segments - 1].x);
-            walls.Add(left[0], right[0], -startDirection, front, back, 0.0f, scale);
-            walls.Add(left[n - 1], right[n - 1], endDirection, front, back, 0.0f, scale);
-        }
-        AddMesh(face, name + " face", look.material, TShade::Front);
-        walls.Emit(*this, name, look.material);
+    void AddMeshes(const TOutlineMeshes& meshes, const std::string& name, const TMaterialLook& look) {
+        AddMesh(meshes.front, name + " face", look, TShade::Front);
+        AddMesh(meshes.top, name + " top", look, TShade::Top);
+        AddMesh(meshes.side, name + " side", look, TShade::Side);
+        AddMesh(meshes.bottom, name + " bottom", look, TShade::Bottom);
     }
 
     // ---- markers and zones -------------------------------------------------
@@ -557,7 +448,7 @@ private:
         helper.shape = std::move(shape);
         helper.name = source.object->name;
         helper.nameHash = NameHash(helper.name);
-        level_.scene.helpers.push_back(std::move(helper));
+        scene_.helpers.push_back(std::move(helper));
         helperSources_.push_back(source);
     }
 
@@ -634,7 +525,7 @@ private:
 
     void AddLight(const TSource& source) {
         CheckObjectProperties(source, kLightProperties);
-        if (level_.scene.lights.size() >= 255) source.Fail("a level holds at most 255 lights");
+        if (scene_.lights.size() >= 255) source.Fail("a level holds at most 255 lights");
         TSceneLight light;
         light.name = source.object->name;
         light.nameHash = NameHash(light.name);
@@ -671,7 +562,7 @@ private:
         } else {
             source.Fail("property 'kind' must be point or directional, not '" + kind + "'");
         }
-        level_.scene.lights.push_back(std::move(light));
+        scene_.lights.push_back(std::move(light));
     }
 
     // ---- backdrop ---------------------------------------------------------
@@ -716,8 +607,8 @@ private:
         const TVec2 low = low_ - TVec2(margin, margin);
         const TVec2 high = high_ + TVec2(margin, margin);
         TMeshBuilder quad;
-        quad.AddQuad(Planar(low, depth, scale), Planar({high.x, low.y}, depth, scale), Planar(high, depth, scale),
-                     Planar({low.x, high.y}, depth, scale), kTowardsViewer);
+        quad.AddQuad(PlanarVertex(low, depth, scale), PlanarVertex({high.x, low.y}, depth, scale),
+                     PlanarVertex(high, depth, scale), PlanarVertex({low.x, high.y}, depth, scale), kTowardsViewer);
         AddMesh(quad, "backdrop", look, TShade::Front);
     }
 
@@ -727,8 +618,8 @@ private:
         const double ballRadius = TPlayer().radius;
         std::vector<size_t> starts;
         std::vector<size_t> ends;
-        for (size_t i = 0; i < level_.scene.helpers.size(); ++i) {
-            const TRole role = RoleOf(level_.scene.helpers[i].name);
+        for (size_t i = 0; i < scene_.helpers.size(); ++i) {
+            const TRole role = RoleOf(scene_.helpers[i].name);
             if (role == TRole::Start) starts.push_back(i);
             if (role == TRole::End) ends.push_back(i);
         }
@@ -737,10 +628,10 @@ private:
 
         for (const size_t s : starts) {
             const TSource& start = helperSources_[s];
-            const TVec2 at(level_.scene.helpers[s].shape->Position());
+            const TVec2 at(scene_.helpers[s].shape->Position());
 
             for (const size_t e : ends) {
-                const THelperRecord& end = level_.scene.helpers[e];
+                const THelperRecord& end = scene_.helpers[e];
                 // The game's own test, so the two can never disagree.
                 TLevel probe;
                 if (end.kindCode == kHelperBox) {
@@ -758,7 +649,7 @@ private:
             ball.position = at;
             ball.radius = ballRadius + kStartClearance;
             ball.kind = kCollideDisc;
-            ForEachLevelSegment(level_.scene, [&](const TLevelSegment& segment) {
+            ForEachLevelSegment(scene_, [&](const TLevelSegment& segment) {
                 TVec2 contact;
                 if (segment.deadly && SegmentReached(ball, segment.a, segment.b, contact)) {
                     start.Fail("the start point is within reach of the DEATH outline " +
@@ -780,7 +671,7 @@ private:
 
     const TTiledMap& map_;
     const TCompileOptions& options_;
-    TLevel level_;  // its scene is built here; the probes use the game's rules
+    TScene scene_;
     TMaterialTable materials_;
     std::vector<std::string> warnings_;
     std::vector<TSource> helperSources_;               // parallel to the scene's helpers
@@ -804,6 +695,10 @@ bool CompileLevelFile(const std::string& mapPath, const std::string& outputPath,
         level = CompileLevel(ReadTiledMap(mapPath), options);
     } catch (const TLevelError& failure) {
         error = mapPath + ": " + failure.what();
+        return false;
+    } catch (const std::exception& failure) {
+        // Nothing in a map should get here; say so rather than crash.
+        error = mapPath + ": cannot compile the level (" + failure.what() + ")";
         return false;
     }
     for (const std::string& warning : level.warnings) warnings.push_back(mapPath + ": " + warning);

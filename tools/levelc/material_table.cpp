@@ -66,12 +66,6 @@ bool TMaterialLook::operator==(const TMaterialLook& other) const {
            scrollSpeed == other.scrollSpeed;
 }
 
-TShade ShadeOfSide(float normalZ) {
-    if (normalZ > 0.5f) return TShade::Top;
-    if (normalZ < -0.5f) return TShade::Bottom;
-    return TShade::Side;
-}
-
 TSceneMaterial MakeMaterial(const TMaterialLook& look, TShade shade) {
     TSceneMaterial material;
     const float factor = ShadeFactor(shade);

@@ -23,11 +23,9 @@ struct TMaterialLook {
     bool operator==(const TMaterialLook& other) const;
 };
 
-// How a face is turned; sides are shaded as if lit from above the viewer.
+// How a face is turned: the face towards the viewer, or a side facing up,
+// sideways or down. Sides are shaded as if lit from above the viewer.
 enum class TShade { Front, Top, Side, Bottom };
-
-// The shade a side with this outward normal (its z component) gets.
-TShade ShadeOfSide(float normalZ);
 
 class TMaterialTable {
 public:

@@ -12,6 +12,21 @@ struct TMeshVertex {
     TTexCoord uv;
 };
 
+// The scene point at depth `y` behind the plane point (x, z).
+inline TVec3f ScenePoint(const TVec2& plane, float y) {
+    return {static_cast<float>(plane.x), y, static_cast<float>(plane.y)};
+}
+
+// A vertex of a face parallel to the play plane, its texture mapped in world
+// units so that neighbouring faces tile seamlessly.
+inline TMeshVertex PlanarVertex(const TVec2& plane, float y, float textureScale) {
+    return {ScenePoint(plane, y),
+            {static_cast<float>(plane.x) / textureScale, static_cast<float>(plane.y) / textureScale}};
+}
+
+// The camera looks along +y: faces towards it point along -y.
+constexpr TVec3f kTowardsViewer{0.0f, -1.0f, 0.0f};
+
 class TMeshBuilder {
 public:
     // Stores the corners in the order that makes the triangle counter-
