@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 THeadlessGame::THeadlessGame(double tickMilliseconds) : tickMilliseconds_(tickMilliseconds) {
     clock_.frequency = 1000000;
@@ -21,8 +23,17 @@ THeadlessGame::THeadlessGame(double tickMilliseconds) : tickMilliseconds_(tickMi
     });
 }
 
-void THeadlessGame::NewGame() {
+void THeadlessGame::NewGame(uint32_t firstLevel) {
     game_->NewGame();
+    if (firstLevel != 0) {
+        TGame& game = *game_;
+        if (firstLevel >= game.levelList.Count()) {
+            throw std::out_of_range("the level list has only " + std::to_string(game.levelList.Count()) + " levels");
+        }
+        game.UnloadLevel();
+        game.levelList.current = firstLevel;
+        game.LoadLevel(game.levelList.Current()->path);
+    }
     game_->TickTimer();
 }
 

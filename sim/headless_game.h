@@ -3,6 +3,7 @@
 // the main loop's playing state. Same script and files, same run.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +20,10 @@ public:
     // Reads settings and levels relative to the current directory, like the game.
     explicit THeadlessGame(double tickMilliseconds = 15.625);
 
-    // Starts a new game; throws TLevelLoadError.
-    void NewGame();
+    // Starts a new game, then skips to level `firstLevel` of the list (as if
+    // the ones before were finished, so no end id carries over); throws
+    // TLevelLoadError, and std::out_of_range for a level beyond the list.
+    void NewGame(uint32_t firstLevel = 0);
     // One frame: input, Update, HandleInput. Escape's pause is ignored.
     void Frame(const TScriptFrame& input);
 

@@ -96,3 +96,17 @@ TEST(VantoSim, ReportsAnUnloadableLevel) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.output.find("Levels/missing.DME"), std::string::npos) << run.output;
 }
+
+TEST(VantoSim, StartsAtAChosenLevelOfTheList) {
+    TTempDir dir;
+    WriteGame(dir);
+    const std::string script = dir.Write("run.txt", "frame 28\nframes 5\n");
+    // The second level is a plain room: the ball starts there at (0, 0).
+    const TRun second = RunSim("--game " + dir.Path().string() + " --level 1 " + script);
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_NE(second.output.find(" level 1 playing"), std::string::npos) << second.output;
+
+    const TRun beyond = RunSim("--game " + dir.Path().string() + " --level 2 " + script);
+    EXPECT_EQ(beyond.exitCode, 2);
+    EXPECT_NE(beyond.output.find("only 2 levels"), std::string::npos) << beyond.output;
+}

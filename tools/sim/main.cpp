@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "sim/headless_game.h"
@@ -14,8 +15,9 @@ namespace {
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: vanto_sim [--game DIR] [--every N] [--until-level N] SCRIPT\n"
+                 "usage: vanto_sim [--game DIR] [--level N] [--every N] [--until-level N] SCRIPT\n"
                  "  --game DIR       the game directory (settings.ini, Levels/); default: here\n"
+                 "  --level N        start at level N of the list (0 is the first)\n"
                  "  --every N        print the world every N frames (default: only the last frame)\n"
                  "  --until-level N  stop with success when level N of the list is loaded\n");
 }
@@ -27,6 +29,7 @@ int main(int argc, char** argv) {
     std::string scriptPath;
     int every = 0;
     long untilLevel = -1;
+    long firstLevel = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -34,6 +37,12 @@ int main(int argc, char** argv) {
             gameDir = argv[++i];
         } else if (arg == "--every" && hasValue) {
             every = std::atoi(argv[++i]);
+        } else if (arg == "--level" && hasValue) {
+            firstLevel = std::atol(argv[++i]);
+            if (firstLevel < 0) {
+                Usage();
+                return 2;
+            }
         } else if (arg == "--until-level" && hasValue) {
             untilLevel = std::atol(argv[++i]);
         } else if (!arg.empty() && arg[0] != '-' && scriptPath.empty()) {
@@ -71,7 +80,12 @@ int main(int argc, char** argv) {
 
     THeadlessGame run(script.tickMilliseconds);
     try {
-        run.NewGame();
+        try {
+            run.NewGame(static_cast<uint32_t>(firstLevel));
+        } catch (const std::out_of_range& beyond) {
+            std::fprintf(stderr, "vanto_sim: --level %ld: %s\n", firstLevel, beyond.what());
+            return 2;
+        }
         uint32_t level = run.Game().levelList.current;
         for (const TScriptFrame& frame : script.frames) {
             run.Frame(frame);
