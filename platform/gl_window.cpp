@@ -130,6 +130,7 @@ void TGLWindow::ShowShutdownFailure(const char* text) {
 bool TGLWindow::Create() {
     if (IsOpen()) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "vanto: the video system did not start: %s\n", SDL_GetError());
         ShowFailure("Failed To Register The Window Class.");
         return false;
     }
