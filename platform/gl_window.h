@@ -14,14 +14,16 @@
 #include <string_view>
 #include <utility>
 
+#include "menu/overlay_painter.h"
 #include "render/font_lists.h"
+#include "shell/frame_target.h"
 #include "shell/message_box.h"
 #include "shell/settings.h"
 #include "sim/game_services.h"
 
 struct SDL_Window;
 
-class TGLWindow final : public IGameWindow {
+class TGLWindow final : public IGameWindow, public IOverlayPainter, public IFrameTarget {
 public:
     // Saves the frame about to be presented as a picture file; given the
     // configured size. Wired by the program to the screenshot writer.
@@ -48,7 +50,7 @@ public:
 
     // The viewport for a client area of width × height (a height below 1
     // counts as 1) and a 45° perspective from 10 to 5000 units.
-    void Resize(int clientWidth, int clientHeight);
+    void Resize(int clientWidth, int clientHeight) override;
     // Multiplies the current matrix by a perspective frustum; the field of
     // view is vertical, in degrees.
     static void SetPerspective(float fieldOfViewY, float aspect, float zNear, float zFar);
@@ -58,9 +60,9 @@ public:
     void SetupAnisotropy(bool extensionAvailable);
 
     // Start of every drawn frame: clears colour and depth, identity model-view.
-    void BeginFrame();
+    void BeginFrame() override;
     // End of every drawn frame: writes the requested screenshot, then swaps.
-    void Present();
+    void Present() override;
     void RequestScreenshot() override { screenshotRequested = true; }
 
     void SetScreenshotWriter(TScreenshotWriter writer) { screenshotWriter_ = std::move(writer); }
@@ -68,12 +70,12 @@ public:
 
     // Text and the overlay on the 800 × 600 virtual screen (render/screen_text.h,
     // render/overlay.h), placed by the configured size.
-    void PrintText(int x, int y, std::string_view text) const;
-    void DrawImage(int x, int y, int imageWidth, int imageHeight, TTextureHandle texture) const;
-    void DrawBackground(TTextureHandle texture) const;
-    void DrawMenuTitle(float x0, float y0, float x1, float y1, TTextureHandle texture) const;
+    void PrintText(int x, int y, std::string_view text) const override;
+    void DrawImage(int x, int y, int imageWidth, int imageHeight, TTextureHandle texture) const override;
+    void DrawBackground(TTextureHandle texture) const override;
+    void DrawMenuTitle(float x0, float y0, float x1, float y1, TTextureHandle texture) const override;
     void DrawMenuButton(int id, bool selected, float x0, float y0, float x1, float y1,
-                        TTextureHandle texture) const;
+                        TTextureHandle texture) const override;
 
     // IGameWindow
     void SetCamera(const TCamera* gameCamera) override { camera = gameCamera; }

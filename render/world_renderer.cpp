@@ -83,6 +83,11 @@ void TWorldRenderer::DrawBallAndRope(const TWorldView& view, const TPlayer& ball
 
     LoadViewTransform(view.camera);
     glTranslated(ballAt.x, 0.0, ballAt.y);
+    // Under lighting GL ignores the current colour unless colour material is
+    // on; without it the ball takes GL's dim default material and shows
+    // nearly black wherever no light reaches it.
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     glColor3f(1.0f, 1.0f, 1.0f);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
@@ -93,6 +98,7 @@ void TWorldRenderer::DrawBallAndRope(const TWorldView& view, const TPlayer& ball
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, 0, ballMesh_.texCoords.data());
     glDrawArrays(GL_TRIANGLES, 0, ballMesh_.vertexCount);
+    glDisable(GL_COLOR_MATERIAL);
     glDisable(GL_TEXTURE_2D);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 

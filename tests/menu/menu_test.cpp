@@ -9,25 +9,25 @@ namespace {
 
 class TRecordingPainter final : public IOverlayPainter {
 public:
-    void DrawImage(int x, int y, int w, int h, TTextureHandle t) override {
+    void DrawImage(int x, int y, int w, int h, TTextureHandle t) const override {
         calls.push_back("image " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
                         std::to_string(h) + " t" + std::to_string(t));
     }
-    void DrawBackground(TTextureHandle t) override { calls.push_back("background t" + std::to_string(t)); }
-    void DrawMenuTitle(float, float, float, float, TTextureHandle t) override {
+    void DrawBackground(TTextureHandle t) const override { calls.push_back("background t" + std::to_string(t)); }
+    void DrawMenuTitle(float, float, float, float, TTextureHandle t) const override {
         calls.push_back("title t" + std::to_string(t));
     }
-    void DrawMenuButton(int id, bool selected, float, float, float, float, TTextureHandle t) override {
+    void DrawMenuButton(int id, bool selected, float, float, float, float, TTextureHandle t) const override {
         calls.push_back("button " + std::to_string(id) + (selected ? " selected" : "") + " t" + std::to_string(t));
     }
-    void PrintText(int x, int y, const std::string& text) override {
-        calls.push_back("text " + std::to_string(x) + "," + std::to_string(y) + " " + text);
+    void PrintText(int x, int y, std::string_view text) const override {
+        calls.push_back("text " + std::to_string(x) + "," + std::to_string(y) + " " + std::string(text));
     }
     void RequestScreenshot() override { ++screenshots; }
     int Width() const override { return 640; }
     int Height() const override { return 480; }
 
-    std::vector<std::string> calls;
+    mutable std::vector<std::string> calls;
     int screenshots = 0;
 };
 

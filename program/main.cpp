@@ -1,0 +1,96 @@
+// vanto: the game. Creates the services in order, opens the window, runs the
+// main loop and shuts everything down again.
+#include <memory>
+
+#include "audio/sound.h"
+#include "gfx/gl_extensions.h"
+#include "gfx/screenshot.h"
+#include "gfx/texture_loader.h"
+#include "gfx/texture_manager.h"
+#include "input/input.h"
+#include "menu/menu.h"
+#include "platform/gl_window.h"
+#include "platform/sdl_audio_device.h"
+#include "platform/sdl_event_pump.h"
+#include "platform/sdl_gl_proc_loader.h"
+#include "platform/sdl_input_devices.h"
+#include "platform/sdl_message_box.h"
+#include "platform/window_renderer.h"
+#include "program/main_loop.h"
+#include "shell/clock_source.h"
+#include "shell/settings.h"
+#include "sim/game.h"
+
+int main(int, char**) {
+    TSdlMessageBox messages;
+    TGLWindow window(messages, ReadVideoSettings());
+    TInput input;
+    TSound sound;
+    TEventQueue events;
+    TMenu menu;
+    TSystemClock clock;
+    TGame game(clock);
+
+    if (!window.Create()) return 0;
+
+    TSdlKeyboard keyboard(window.SdlWindow());
+    TSdlMouse mouse(window.SdlWindow());
+    TSdlEventPump pump(&keyboard, &mouse);
+    input.Init(&keyboard, &mouse, &messages);  // without devices the game runs without keys
+
+    TGLExtensions extensions;
+    TSdlGLProcLoader procLoader;
+    extensions.Detect(procLoader);
+    window.SetupAnisotropy(extensions.hasAnisotropic);
+    window.multitexture = extensions.hasMultitexture;
+
+    // The level textures may use S3TC; the menus only the generic compression.
+    const uint8_t levelCompression =
+        window.texcomp ? static_cast<uint8_t>(2 * extensions.hasS3tc + extensions.hasTextureCompression) : 0;
+    const uint8_t menuCompression = window.texcomp && extensions.hasTextureCompression ? 1 : 0;
+    const auto maxSize = static_cast<uint32_t>(extensions.maxTextureSize);
+
+    TTextureManager levelTextures(messages);
+    levelTextures.Init(levelCompression, extensions.hasGenerateMipmap, maxSize);
+    const TTextureLoader uploader(levelCompression, extensions.hasGenerateMipmap, maxSize);
+    window.SetTextureLoader(
+        [&uploader](const std::string& name, TTextureHandle& texture) { return uploader.Upload(name, texture); });
+    window.SetScreenshotWriter([](int width, int height) { TakeScreenshot(width, height, ImageFileType::Png); });
+
+    TWindowRenderer renderer(window);
+    TGameLinks links;
+    links.input = &input;
+    links.sound = &sound;
+    links.events = &events;
+    links.window = &window;
+    links.renderer = &renderer;
+    links.levelTextures = &levelTextures;
+    game.SetLinks(links);
+
+    TTextureManager menuTextures(messages);
+    menuTextures.Init(menuCompression, extensions.hasGenerateMipmap, maxSize);
+    menu.Init(&window, &input, &events, &menuTextures);
+
+    sound.Init(std::make_unique<TSdlAudioDevice>());  // a silent game when there is no audio device
+    sound.LoadEffects(kEffectsListPath);
+    sound.LoadMusicList(kMusicListPath);
+
+    TLoopServices services;
+    services.windowEvents = &pump;
+    services.frame = &window;
+    services.input = &input;
+    services.sound = &sound;
+    services.game = &game;
+    services.menu = &menu;
+    services.messages = &messages;
+    TMainLoop loop(services);
+    const int exitCode = loop.Run();
+
+    sound.Shutdown();
+    // Textures go while their GL context is still current.
+    game.UnloadLevel();
+    levelTextures.Clear();
+    menuTextures.Clear();
+    window.Kill();
+    return exitCode;
+}

@@ -1,0 +1,103 @@
+#include "program/main_loop.h"
+
+int TMainLoop::Run() {
+    while (Pass()) {
+    }
+    return 0;
+}
+
+bool TMainLoop::Pass() {
+    TWindowEvent event;
+    if (s_.windowEvents->NextWindowEvent(event)) {
+        HandleWindowEvent(event);
+        return !quitting_;
+    }
+    if (!active) {
+        if (s_.windowEvents->WaitWindowEvent(event, kMinimisedWaitMs)) HandleWindowEvent(event);
+        return !quitting_;
+    }
+    Frame();
+    return !quitting_;
+}
+
+void TMainLoop::HandleWindowEvent(const TWindowEvent& event) {
+    switch (event.kind) {
+        case TWindowEventKind::Quit:
+            quitting_ = true;
+            break;
+        case TWindowEventKind::Resized:
+            s_.frame->Resize(event.width, event.height);
+            break;
+        case TWindowEventKind::FocusLost:
+            s_.input->Unacquire(TInput::kBoth);
+            if (state == gsPlaying) state = gsPause;
+            break;
+        case TWindowEventKind::FocusGained:
+            s_.input->Acquire(TInput::kBoth);
+            break;
+        case TWindowEventKind::Minimised:
+            active = false;
+            break;
+        case TWindowEventKind::Restored:
+            active = true;
+            break;
+    }
+}
+
+void TMainLoop::Frame() {
+    s_.input->PollKeyboard();
+    s_.input->PollMouse();
+    s_.frame->BeginFrame();
+    if (s_.sound && !s_.sound->MusicStopped()) s_.sound->UpdateMusic();
+
+    TGame& game = *s_.game;
+    TMenu& menu = *s_.menu;
+    try {
+        switch (state) {
+            case gsMenu:
+                menu.Update(state);
+                menu.Draw();
+                break;
+            case gsPaused:
+                game.TickTimer();
+                game.Draw(true);
+                menu.Update(state);
+                menu.Draw();
+                break;
+            case gsQuit:
+                quitting_ = true;
+                break;
+            case gsNewGame:
+                game.NewGame();
+                game.TickTimer();
+                game.Update();
+                state = gsPlaying;
+                break;
+            case gsPlaying:
+                game.TickTimer();
+                game.Update();
+                game.HandleInput(state);
+                game.Draw(false);
+                break;
+            case gsPause:
+                state = gsPaused;
+                game.TickTimer();
+                menu.ShowScreen(TMenu::kGameScreen);
+                break;
+            case gsEndGame:
+                game.UnloadLevel();
+                state = gsMenu;
+                break;
+        }
+    } catch (const TLevelLoadError& error) {
+        LevelLoadFailed(error);
+    }
+    s_.frame->Present();
+}
+
+void TMainLoop::LevelLoadFailed(const TLevelLoadError& error) {
+    if (s_.messages) s_.messages->Show(error.Describe(), "Vanto", TMessageButtons::Ok, TMessageIcon::Error);
+    s_.game->UnloadLevel();
+    state = gsMenu;
+    s_.menu->ShowScreen(TMenu::kMainScreen);
+}

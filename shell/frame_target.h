@@ -1,0 +1,13 @@
+// The window as the main loop drives it: one cleared frame at a time, and
+// the viewport following the client area.
+#pragma once
+
+class IFrameTarget {
+public:
+    virtual ~IFrameTarget() = default;
+    // Clears colour and depth; identity model-view.
+    virtual void BeginFrame() = 0;
+    // Writes a requested screenshot, then shows the frame.
+    virtual void Present() = 0;
+    virtual void Resize(int clientWidth, int clientHeight) = 0;
+};
