@@ -4,20 +4,26 @@
 
 #include "gfx/gl_entry_points.h"
 #include "level/level.h"
+#include "render/rope_ribbon.h"
 #include "sim/camera.h"
 #include "sim/rope.h"
 
 namespace {
 
-// The multitexture calls, only ever made when `multitexture` is set.
-void ActiveUnit(int unit) {
+// Makes `unit` the target of texture and coordinate-array calls. Only ever
+// called when the multitexture entry points exist.
+void SelectUnit(int unit) {
     glext::glActiveTextureARB(GL_TEXTURE0_ARB + unit);
     glext::glClientActiveTextureARB(GL_TEXTURE0_ARB + unit);
 }
 
-void DisableUnit(bool multitexture, int unit, bool textureMatrixChanged) {
-    if (multitexture) ActiveUnit(unit);
-    if (textureMatrixChanged) {
+bool Scrolls(const TSceneMaterial& material) {
+    return material.scrollAxis == 'X' || material.scrollAxis == 'Y';
+}
+
+// Undoes BindMap on the selected unit.
+void UnbindMap(const TSceneMaterial& material) {
+    if (Scrolls(material)) {
         glMatrixMode(GL_TEXTURE);
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);
@@ -41,43 +47,45 @@ void TWorldRenderer::LoadViewTransform(const TCamera* camera) {
     glTranslated(t.x, -t.y, t.z);
 }
 
+float TWorldRenderer::LightStrength(const TSceneLight& light, float distance) {
+    if (!light.IsPoint() || distance < light.attenuationStart) return light.intensity;
+    // A light whose fade has no width goes out at once instead of dividing by zero.
+    if (distance > light.attenuationEnd || light.attenuationEnd <= light.attenuationStart) return 0.0f;
+    return light.intensity *
+           (1.0f - (distance - light.attenuationStart) / (light.attenuationEnd - light.attenuationStart));
+}
+
 void TWorldRenderer::DrawBallAndRope(const TWorldView& view, const TPlayer& ball,
                                      const std::vector<TLightRef>& lights, double interpolation) const {
     const TVec2 ballAt = ball.position - ball.velocity * interpolation;
     if (const TRope* rope = ball.rope; rope && (rope->flying || rope->attached)) {
         const TVec2 hookAt = rope->flying ? rope->position - rope->velocity * interpolation : rope->position;
         std::vector<TVec2> points{hookAt};
+        // A flying hook has not yet reached the newest bend.
         const size_t bends = rope->attached ? rope->bends.size() : (rope->bends.empty() ? 0 : rope->bends.size() - 1);
         for (size_t i = 0; i < bends; ++i) points.push_back(rope->bends[i].position);
         points.push_back(ballAt);
         DrawRope(view, points);
     }
 
+    // Lights are placed in the view, so they stay put in the level while the
+    // camera moves.
     LoadViewTransform(view.camera);
     const size_t lightSlots = std::min<size_t>(lights.size(), view.lightCount);
     if (lightSlots > 0) glEnable(GL_LIGHTING);
     for (size_t i = 0; i < lightSlots; ++i) {
-        const TSceneLight* light = lights[i].light;
         const GLenum slot = GL_LIGHT0 + static_cast<GLenum>(i);
         glEnable(slot);
+        const TSceneLight* light = lights[i].light;
         if (!light) continue;
         const GLfloat position[4] = {light->position.x, light->position.y, light->position.z,
                                      light->IsPoint() ? 1.0f : 0.0f};
         glLightfv(slot, GL_POSITION, position);
-        float strength = light->intensity;
-        if (light->IsPoint()) {
-            const float d = lights[i].distance;
-            if (d < light->attenuationStart) {
-            } else if (d <= light->attenuationEnd) {
-                strength *= 1.0f - (d - light->attenuationStart) / (light->attenuationEnd - light->attenuationStart);
-            } else {
-                strength = 0.0f;
-            }
-        }
-        const GLfloat diffuse[4] = {strength * light->colour[0], strength * light->colour[1],
-                                    strength * light->colour[2], 1.0f};
+        const float f = LightStrength(*light, lights[i].distance);
+        const GLfloat diffuse[4] = {f * light->colour[0], f * light->colour[1], f * light->colour[2], 1.0f};
         glLightfv(slot, GL_DIFFUSE, diffuse);
-        const GLfloat ambient[4] = {i == 0 ? 0.5f : 0.0f, i == 0 ? 0.5f : 0.0f, i == 0 ? 0.5f : 0.0f, 1.0f};
+        const GLfloat a = i == 0 ? kSlot0Ambient : 0.0f;
+        const GLfloat ambient[4] = {a, a, a, 1.0f};
         glLightfv(slot, GL_AMBIENT, ambient);
     }
 
@@ -86,8 +94,8 @@ void TWorldRenderer::DrawBallAndRope(const TWorldView& view, const TPlayer& ball
     // Under lighting GL ignores the current colour unless colour material is
     // on; without it the ball takes GL's dim default material and shows
     // nearly black wherever no light reaches it.
-    glEnable(GL_COLOR_MATERIAL);
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
     glColor3f(1.0f, 1.0f, 1.0f);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
@@ -109,40 +117,8 @@ void TWorldRenderer::DrawBallAndRope(const TWorldView& view, const TPlayer& ball
 }
 
 void TWorldRenderer::DrawRope(const TWorldView& view, const std::vector<TVec2>& points) const {
-    if (points.size() < 2) return;
-    const size_t segments = points.size() - 1;
-    std::vector<TVec2> halfWidths(points.size());
-    std::vector<float> lengths(points.size(), 0.0f);
-    TVec2 previousPerpendicular;
-    for (size_t k = 0; k < segments; ++k) {
-        const TVec2 d = points[k] - points[k + 1];
-        lengths[k] = static_cast<float>(d.Length());
-        const TVec2 perpendicular = Normalized(QuarterTurn(d, 9));
-        halfWidths[k] = Normalized((perpendicular + previousPerpendicular) * 0.5) * kRopeHalfWidth;
-        previousPerpendicular = perpendicular;
-    }
-    halfWidths[segments] = previousPerpendicular * kRopeHalfWidth;
-
-    std::vector<float> vertices;
-    std::vector<float> texCoords;
-    vertices.reserve(segments * 12);
-    texCoords.reserve(segments * 8);
-    float t = 0.0f;
-    auto corner = [&](size_t k, bool left, float v) {
-        const TVec2& p = points[k];
-        const TVec2& h = halfWidths[k];
-        const double sign = left ? 1.0 : -1.0;
-        vertices.insert(vertices.end(), {static_cast<float>(p.x + sign * h.x), 0.0f, static_cast<float>(p.y + sign * h.y)});
-        texCoords.insert(texCoords.end(), {left ? 0.0f : 1.0f, v});
-    };
-    for (size_t k = 0; k < segments; ++k) {
-        const float next = t + lengths[k] * 0.1f;
-        corner(k, true, t);
-        corner(k + 1, true, next);
-        corner(k + 1, false, next);
-        corner(k, false, t);
-        t = next;
-    }
+    const TRopeRibbon ribbon = BuildRopeRibbon(points);
+    if (ribbon.QuadCount() == 0) return;
 
     LoadViewTransform(view.camera);
     glColor3f(1.0f, 1.0f, 1.0f);
@@ -150,27 +126,31 @@ void TWorldRenderer::DrawRope(const TWorldView& view, const std::vector<TVec2>& 
     glBindTexture(GL_TEXTURE_2D, view.ropeTexture);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, vertices.data());
-    glTexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(segments * 4));
+    glVertexPointer(3, GL_FLOAT, 0, ribbon.vertices.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, ribbon.texCoords.data());
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(ribbon.QuadCount() * 4));
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisable(GL_TEXTURE_2D);
 }
 
-void TWorldRenderer::BindMap(const TWorldView& view, const TSceneMesh& mesh, const TSceneMaterial& material,
-                             const TSceneTexMap& map) const {
+void TWorldRenderer::BindMap(const TWorldView& view, int unit, const TSceneMesh& mesh,
+                             const TSceneMaterial& material, const TSceneTexMap& map, bool coordinateArray) const {
+    if (view.multitexture) SelectUnit(unit);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, map.texture);
+    // The maximum anisotropy belongs to the texture object: set it once bound.
     if (view.anisotropic) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, view.anisotropy);
-    if (material.scrollAxis == 'X' || material.scrollAxis == 'Y') {
+    if (Scrolls(material)) {
         glMatrixMode(GL_TEXTURE);
         glLoadIdentity();
         if (material.scrollAxis == 'X') glTranslatef(material.scrollOffset, 0.0f, 0.0f);
         else glTranslatef(0.0f, material.scrollOffset, 0.0f);
         glMatrixMode(GL_MODELVIEW);
     }
-    if (map.uvSet < mesh.uvSets.size()) {
+    // The scene reader refuses maps on UV sets a mesh lacks; a mesh made
+    // elsewhere without them keeps the current coordinate.
+    if (coordinateArray && map.uvSet < mesh.uvSets.size()) {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glTexCoordPointer(2, GL_FLOAT, 0, mesh.uvSets[map.uvSet].coords.data());
     }
@@ -186,75 +166,77 @@ void TWorldRenderer::DrawMesh(const TWorldView& view, const TSceneMesh& mesh, co
     glVertexPointer(3, GL_FLOAT, 0, mesh.positions.data());
     glNormalPointer(GL_FLOAT, 0, mesh.normals.data());
 
-    const bool scrolls = material.scrollAxis == 'X' || material.scrollAxis == 'Y';
-    const TSceneTexMap* base = material.MapInSlot(kMapBase);
+    // What the material set up, so that exactly that is undone.
     bool unit0 = false;
     bool unit1 = false;
     bool sphereMap = false;
-    auto onUnit = [&](int unit, const TSceneTexMap* map, GLint envMode) {
-        if (!map) return;
-        if (view.multitexture) ActiveUnit(unit);
-        BindMap(view, mesh, material, *map);
-        if (envMode != 0) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, envMode);
-        (unit == 0 ? unit0 : unit1) = true;
+    bool blend = false;
+    const TSceneTexMap* base = material.MapInSlot(kMapBase);
+    auto bind = [&](int unit, const TSceneTexMap* map) {
+        if (!map) return false;
+        BindMap(view, unit, mesh, material, *map, true);
+        return true;
     };
 
     if (!transparentPass) {
         switch (material.mapMask) {
             case 1:
-                onUnit(0, base, 0);
+                unit0 = bind(0, base);
                 break;
             case 5:
-                onUnit(0, base, 0);
+                unit0 = bind(0, base);
                 // Without a second unit the base map alone is drawn.
-                if (view.multitexture) onUnit(1, material.MapInSlot(kMapSecond), 0);
+                if (view.multitexture) unit1 = bind(1, material.MapInSlot(kMapSecond));
                 break;
             case 32:
                 if (const TSceneTexMap* reflection = material.MapInSlot(kMapReflection)) {
-                    glEnable(GL_TEXTURE_2D);
-                    glBindTexture(GL_TEXTURE_2D, reflection->texture);
-                    if (view.anisotropic) {
-                        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, view.anisotropy);
-                    }
+                    BindMap(view, 0, mesh, material, *reflection, false);
                     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
                     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
                     glEnable(GL_TEXTURE_GEN_S);
                     glEnable(GL_TEXTURE_GEN_T);
+                    unit0 = true;
                     sphereMap = true;
                 }
                 break;
-            default:
+            default:  // maps this renderer does not draw: untextured
                 break;
         }
     } else {
         switch (material.mapMask) {
             case 8:
-                onUnit(0, material.MapInSlot(kMapOpacity), 0);
-                break;
             case 9:
-                onUnit(0, material.MapInSlot(kMapOpacity), 0);
+                unit0 = bind(0, material.MapInSlot(kMapOpacity));
+                // The base map gives the colour, the opacity map the alpha.
                 // Without a second unit the opacity map alone is drawn.
-                if (view.multitexture) onUnit(1, base, GL_REPLACE);
+                if (material.mapMask == 9 && view.multitexture) {
+                    unit1 = bind(1, base);
+                    if (unit1) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+                }
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                blend = true;
                 break;
             default:
                 break;
         }
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
 
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(mesh.VertexCount()));
 
     if (unit1) {
+        SelectUnit(1);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        DisableUnit(true, 1, scrolls);
+        UnbindMap(material);
     }
-    if (unit0) DisableUnit(view.multitexture, 0, scrolls);
+    // Everything after this (the cursor, the text, the menus) binds on unit 0.
+    if (view.multitexture && (unit0 || unit1)) SelectUnit(0);
+    if (unit0) UnbindMap(material);
     if (sphereMap) {
         glDisable(GL_TEXTURE_GEN_S);
         glDisable(GL_TEXTURE_GEN_T);
-        glDisable(GL_TEXTURE_2D);
     }
+    if (blend) glDisable(GL_BLEND);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
 }
@@ -283,6 +265,8 @@ void TWorldRenderer::DrawLevel(const TWorldView& view, const TLevel& level, bool
         DrawMesh(view, mesh, scene.materials[mesh.materialIndex], false);
     }
 
+    // Transparent meshes write no depth, so one drawn later is never hidden
+    // by one drawn before it.
     glDepthMask(GL_FALSE);
     for (const TTransparentMesh& entry : scene.transparentOrder) {
         if (entry.meshIndex < 0 || static_cast<size_t>(entry.meshIndex) >= scene.meshes.size()) continue;
@@ -291,7 +275,6 @@ void TWorldRenderer::DrawLevel(const TWorldView& view, const TLevel& level, bool
         DrawMesh(view, mesh, scene.materials[mesh.materialIndex], true);
     }
     glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
 
     glColor3f(1.0f, 1.0f, 1.0f);
     glDisable(GL_CULL_FACE);

@@ -1,8 +1,10 @@
 // Draws a level being played in 3-D: the unlit rope ribbon, the ball lit by
 // its nearest lights, the level's meshes (opaque, then transparent in their
 // sorted order), the collision outlines on request and the aim cursor. The
-// simulation plane is the scene's x-z plane; scene y points away from the
-// viewer. Needs a current GL context.
+// simulation plane is the scene's x-z plane, seen from the front: scene x
+// runs to the right, z up, and y away from the viewer. Needs a current GL
+// context; every call leaves lighting, blending, texturing and the texture
+// coordinate array off and the depth test on.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 class TCamera;
 class TLevel;
 class TPlayer;
+struct TSceneLight;
 struct TSceneMaterial;
 struct TSceneMesh;
 struct TSceneTexMap;
@@ -32,27 +35,36 @@ struct TWorldView {
 
 class TWorldRenderer {
 public:
-    static constexpr float kRopeHalfWidth = 2.5f;
     static constexpr float kCursorHalfSize = 12.0f;
+    static constexpr float kSlot0Ambient = 0.5f;
 
+    // The rope, then the ball lit by the first `lightCount` lights of
+    // `lights` (nearest first). Both are drawn where they were one step of
+    // `interpolation` ago.
     void DrawBallAndRope(const TWorldView& view, const TPlayer& ball, const std::vector<TLightRef>& lights,
                          double interpolation) const;
     // A ribbon 5 units wide along at least two points, mitred at the inner ones.
     void DrawRope(const TWorldView& view, const std::vector<TVec2>& points) const;
     void DrawLevel(const TWorldView& view, const TLevel& level, bool showOutlines) const;
+    // A 24-unit square around the aim point, over everything drawn before.
     void DrawAimCursor(const TWorldView& view, float x, float y, TTextureHandle cursor) const;
 
     // Model-view := the camera's view of the scene. The camera sits |depth|
     // in front of the simulation plane, looking at it, x right and z up.
     static void LoadViewTransform(const TCamera* camera);
 
+    // The diffuse strength a light gives the ball at `distance`: a point
+    // light fades linearly from its attenuation start to its end and is off
+    // beyond; other lights keep their intensity.
+    static float LightStrength(const TSceneLight& light, float distance);
+
     const TBallMesh& BallMesh() const { return ballMesh_; }
 
 private:
     void DrawMesh(const TWorldView& view, const TSceneMesh& mesh, const TSceneMaterial& material,
                   bool transparentPass) const;
-    void BindMap(const TWorldView& view, const TSceneMesh& mesh, const TSceneMaterial& material,
-                 const TSceneTexMap& map) const;
+    void BindMap(const TWorldView& view, int unit, const TSceneMesh& mesh, const TSceneMaterial& material,
+                 const TSceneTexMap& map, bool coordinateArray) const;
 
     TBallMesh ballMesh_;
 };

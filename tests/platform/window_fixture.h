@@ -2,7 +2,6 @@
 // was drawn into it. Tests that need a window skip when there is no display.
 #pragma once
 
-#include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 
 #include "platform/gl_window.h"
 #include "shell/message_box.h"
+#include "tests/support/gl_frame.h"
 
 // A display a window can be seen on: SDL's off-screen fallback does not count.
 inline bool DisplayAvailable() {
@@ -24,41 +24,6 @@ inline bool DisplayAvailable() {
     }();
     return available;
 }
-
-struct TRgb {
-    uint8_t r = 0, g = 0, b = 0;
-    bool operator==(const TRgb& other) const { return r == other.r && g == other.g && b == other.b; }
-};
-
-inline std::ostream& operator<<(std::ostream& out, const TRgb& c) {
-    return out << "rgb(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ")";
-}
-
-// The back buffer as drawn so far, rows from the top of the window.
-class TFrame {
-public:
-    TFrame(int width, int height) : width_(width), height_(height), pixels_(size_t(width) * height) {
-        glFinish();
-        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_BACK);
-        std::vector<TRgb> bottomUp(pixels_.size());
-        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-        glPopClientAttrib();
-        for (int row = 0; row < height; ++row) {
-            std::copy_n(bottomUp.begin() + size_t(height - 1 - row) * width, width,
-                        pixels_.begin() + size_t(row) * width);
-        }
-    }
-    // x from the left, y from the top.
-    TRgb At(int x, int y) const { return pixels_[size_t(y) * width_ + x]; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-
-private:
-    int width_, height_;
-    std::vector<TRgb> pixels_;
-};
 
 // The box around every pixel that is not black.
 struct TLitBox {
