@@ -1,23 +1,41 @@
 // Physics steps per second with the ball swinging on an attached rope, in
-// generated levels of 1,000, 10,000 and 100,000 outline segments. The
-// outlines are small closed squares spread over a large area around the
-// swing, as a big level made in an editor would have them.
+// generated levels of 1,000, 10,000 and 100,000 outline segments, once with
+// the full scan of the outlines and once through the level's index; and the
+// time to load such a level from its file with and without building the
+// index. The outlines are small closed squares spread over a large area
+// around the swing, as a big level made in an editor would have them.
+//
+// The closing summary sets the figures side by side with their targets: with
+// the index, 100,000 segments run at least half as many steps per second as
+// 1,000; building the index keeps a level load within 1.5 times the load
+// without it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "level/level.h"
+#include "level/scene_writer.h"
 #include "sim/physics_world.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-void FillLevel(TLevel& level, int segmentCount) {
+constexpr int kSegmentCounts[] = {1000, 10000, 100000};
+
+std::map<int, std::string> gLevelFiles;
+
+void FillScene(TScene& scene, int segmentCount) {
     TSceneShape ceiling;
     ceiling.name = "ceiling";
     TSceneSpline line;
     line.points = {{-300, 0, 200}, {300, 0, 200}};
     ceiling.splines.push_back(line);
-    level.scene.shapes.push_back(ceiling);
+    scene.shapes.push_back(ceiling);
 
     // Squares of side 20 on a grid with 100 units between them, leaving a
     // clear field of 600 units around the swing.
@@ -38,12 +56,15 @@ void FillLevel(TLevel& level, int segmentCount) {
             ++placed;
         }
     }
-    level.scene.shapes.push_back(blocks);
+    scene.shapes.push_back(blocks);
 }
 
+// Arguments: segment count, and 1 to search through the index, 0 to scan.
 void BM_PhysicsStep(benchmark::State& state) {
+    const bool indexed = state.range(1) != 0;
     TLevel level;
-    FillLevel(level, static_cast<int>(state.range(0)));
+    FillScene(level.scene, static_cast<int>(state.range(0)));
+    if (indexed) level.index.Build(level.scene);
     TEventQueue events;
     TPlayer ball;
     TRope rope;
@@ -52,6 +73,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     world.SetBall(&ball);
     world.SetLevel(&level);
     world.SetEvents(&events);
+    world.SetOutlineSearch(indexed ? TPhysicsWorld::TOutlineSearch::kIndex : TPhysicsWorld::TOutlineSearch::kScan);
     world.AddField("gravity", {0, 1}, 0, -0.689f, 0, kFieldUniform);
     ball.position = {-150, 50};
     rope.Attach(ball.position, {0, 200});
@@ -65,9 +87,112 @@ void BM_PhysicsStep(benchmark::State& state) {
         ++steps;
     }
     state.SetItemsProcessed(steps);
-    state.counters["segments"] = static_cast<double>(state.range(0));
+    state.SetLabel(indexed ? "index" : "scan");
+}
+
+// Arguments: segment count, and 1 to build the index as TLevel::Load does,
+// 0 to read the scene alone (the load as it was without an index).
+void BM_LevelLoad(benchmark::State& state) {
+    const bool indexed = state.range(1) != 0;
+    const std::string& path = gLevelFiles[static_cast<int>(state.range(0))];
+    for (auto _ : state) {
+        TLevel level;
+        const bool loaded = indexed ? level.Load(path) == 0 : level.scene.Load(path) == kSceneLoaded;
+        if (!loaded) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(level.scene.shapes.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(indexed ? "scene and index" : "scene only");
+}
+
+BENCHMARK(BM_PhysicsStep)
+    ->ArgsProduct({{kSegmentCounts[0], kSegmentCounts[1], kSegmentCounts[2]}, {0, 1}})
+    ->ArgNames({"segments", "index"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelLoad)
+    ->ArgsProduct({{kSegmentCounts[0], kSegmentCounts[1], kSegmentCounts[2]}, {0, 1}})
+    ->ArgNames({"segments", "index"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Keeps every run's arguments with its steps per second and its time.
+class TSummaryReporter final : public benchmark::ConsoleReporter {
+public:
+    // Plain text: the figures are often kept in files per machine.
+    TSummaryReporter() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            int segments = 0;
+            int indexed = 0;
+            if (std::sscanf(run.run_name.args.c_str(), "segments:%d/index:%d", &segments, &indexed) != 2) continue;
+            const auto key = std::make_pair(segments, indexed != 0);
+            if (run.run_name.function_name == "BM_PhysicsStep") {
+                const auto rate = run.counters.find("items_per_second");
+                if (rate != run.counters.end()) stepsPerSecond[key] = rate->second;
+            } else if (run.run_name.function_name == "BM_LevelLoad") {
+                loadMilliseconds[key] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::map<std::pair<int, bool>, double> stepsPerSecond;
+    std::map<std::pair<int, bool>, double> loadMilliseconds;
+};
+
+void PrintSummary(const TSummaryReporter& reporter) {
+    auto figure = [](const std::map<std::pair<int, bool>, double>& figures, int segments, bool indexed) {
+        const auto found = figures.find({segments, indexed});
+        return found == figures.end() ? NAN : found->second;
+    };
+    std::printf("\nphysics steps per second\n%10s %14s %14s\n", "segments", "scan", "index");
+    for (int segments : kSegmentCounts) {
+        std::printf("%10d %14.1f %14.1f\n", segments, figure(reporter.stepsPerSecond, segments, false),
+                    figure(reporter.stepsPerSecond, segments, true));
+    }
+    const double small = figure(reporter.stepsPerSecond, kSegmentCounts[0], true);
+    const double large = figure(reporter.stepsPerSecond, kSegmentCounts[2], true);
+    std::printf(
+        "index: 100,000 segments / 1,000 segments = %.3f (target: at "
+        "least 0.5)\n",
+        large / small);
+
+    std::printf("\nlevel load, milliseconds\n%10s %14s %14s %8s\n", "segments", "scene only", "with index", "ratio");
+    for (int segments : kSegmentCounts) {
+        const double plain = figure(reporter.loadMilliseconds, segments, false);
+        const double indexed = figure(reporter.loadMilliseconds, segments, true);
+        std::printf("%10d %14.3f %14.3f %8.3f\n", segments, plain, indexed, indexed / plain);
+    }
+    std::printf("(target: a ratio of at most 1.5)\n");
 }
 
 }  // namespace
 
-BENCHMARK(BM_PhysicsStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    TTempDir dir;
+    for (int segments : kSegmentCounts) {
+        TScene scene;
+        FillScene(scene, segments);
+        const std::string path = dir.File("level" + std::to_string(segments) + ".dme");
+        std::string problem;
+        if (!SaveScene(scene, path, &problem)) {
+            std::cerr << "cannot write the benchmark level: " << problem << "\n";
+            return 1;
+        }
+        gLevelFiles[segments] = path;
+        // Warm the page cache so every load reads from memory.
+        TScene warm;
+        if (warm.Load(path) != kSceneLoaded) return 1;
+    }
+
+    TSummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    PrintSummary(reporter);
+    return 0;
+}
