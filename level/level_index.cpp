@@ -126,44 +126,33 @@ void TLevelIndex::MakeChunks() {
             const auto n = static_cast<uint32_t>(spline.points.size());
             const TVec3f* points = spline.points.data();
             const uint32_t segments = SegmentCount(spline);
+            const bool closed = segments == n;
             for (uint32_t first = 0; first < n; first += kChunkPoints) {
                 const auto number = static_cast<uint32_t>(chunks_.size());
                 const uint32_t count = std::min(kChunkPoints, n - first);
-                const uint32_t end = first + count;
-                // The chunk's points and the far end of its last segment.
-                const TVec3f& farEnd = points[end < n ? end : (segments == n ? 0 : end - 1)];
-                float minX = farEnd.x, maxX = farEnd.x, minY = farEnd.z, maxY = farEnd.z;
+                // The chunk's points and the far end of its last segment:
+                // the next chunk's first point, or point 0 closing the spline.
+                const uint32_t last = std::min(first + count, n - 1);
+                const bool closing = closed && first + count == n;
+                float minX = points[first].x, maxX = minX, minY = points[first].z, maxY = minY;
                 // False on a NaN, which min and max may drop; the box catches
                 // infinite and huge values.
-                bool numbers = (farEnd.x == farEnd.x) & (farEnd.z == farEnd.z);
+                bool numbers = (minX == minX) & (minY == minY);
                 // Whether a segment is neither horizontal nor vertical,
-                // tested without branches (walking backwards from the far end).
+                // tested without branches.
                 bool slanted = false;
-                const TVec3f* previous = &farEnd;
-                for (uint32_t i = end; i-- > first;) {
-                    const TVec3f& p = points[i];
+                auto include = [&](const TVec3f& p, const TVec3f& previous) {
                     minX = std::min(minX, p.x);
                     maxX = std::max(maxX, p.x);
                     minY = std::min(minY, p.z);
                     maxY = std::max(maxY, p.z);
                     numbers &= (p.x == p.x) & (p.z == p.z);
-                    slanted |= (p.x != previous->x) & (p.z != previous->z);
-                    previous = &p;
-                }
+                    slanted |= (p.x != previous.x) & (p.z != previous.z);
+                };
+                for (uint32_t i = first + 1; i <= last; ++i) include(points[i], points[i - 1]);
+                if (closing) include(points[0], points[n - 1]);
                 const bool tame = numbers && IsTame(TVec3f(minX, 0.0f, minY)) && IsTame(TVec3f(maxX, 0.0f, maxY));
-                // Written in place: a chunk assembled on the stack and then
-                // copied costs a stalled load of its freshly written bytes.
-                TChunk& chunk = chunks_.emplace_back();
-                chunk.minX = minX;
-                chunk.minY = minY;
-                chunk.maxX = maxX;
-                chunk.maxY = maxY;
-                chunk.shapeIndex = s;
-                chunk.splineIndex = k;
-                chunk.first = first;
-                chunk.count = static_cast<uint8_t>(count);
-                chunk.deadly = deadly;
-                chunk.placed = tame;
+                chunks_.push_back({minX, minY, maxX, maxY, s, k, first, static_cast<uint8_t>(count), deadly, tame});
                 if (!tame) {
                     unplaced_.push_back(number);
                     continue;
@@ -174,7 +163,7 @@ void TLevelIndex::MakeChunks() {
                 highY = std::max(highY, maxY);
                 // No segment of the chunk is longer than the box's width plus height.
                 longest = std::max(longest, (maxX - minX) + (maxY - minY));
-                if (slanted) FileDirections(number, points, n, first, std::min(end, segments));
+                if (slanted) FileDirections(number, points, n, first, std::min(first + count, segments));
             }
         }
     }
