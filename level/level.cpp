@@ -35,8 +35,10 @@ int32_t LeadingInt(std::string_view text) {
 }
 
 int32_t TLevel::Load(const std::string& path) {
+    index.Clear();
     sceneResult = scene.Load(path);
     if (sceneResult != kSceneLoaded) return 1;
+    index.Build(scene);
     endZones.clear();
     startPoints.clear();
     // Zones of an earlier scene would post events for sounds that are gone.
@@ -47,6 +49,7 @@ int32_t TLevel::Load(const std::string& path) {
 
 void TLevel::Clear() {
     scene.Clear();
+    index.Clear();
     soundZones.clear();
     endZones.clear();
     startPoints.clear();

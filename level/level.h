@@ -1,8 +1,9 @@
 // A playable level: the scene plus the markers its helper names define.
 // Helpers named START.../VANTO are start points, END... boxes and cylinders
 // end zones, SOUND... spheres sound zones, MAGNET.../BHOLE... force fields.
-// The solid and deadly outlines need no assembly: they are the scene's
-// shapes, read by the collision query (level/collision.h).
+// The solid and deadly outlines are the scene's shapes, read by the
+// collision query (level/collision.h) and the rope wrapping; Load files them
+// into the level's index so those need not walk the whole level.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "level/helpers.h"
+#include "level/level_index.h"
 #include "level/marker_targets.h"
 #include "level/scene.h"
 #include "shell/settings.h"
@@ -59,9 +61,9 @@ public:
     TLevel(const TLevel&) = delete;
     TLevel& operator=(const TLevel&) = delete;
 
-    // 0 when the scene loaded; 1 for any failure (the caller clears the
-    // level before loading). The markers of the previous level are dropped;
-    // `lastEndId` carries over.
+    // 0 when the scene loaded and its outlines are indexed; 1 for any
+    // failure (the caller clears the level before loading). The markers of
+    // the previous level are dropped; `lastEndId` carries over.
     int32_t Load(const std::string& path);
     void Clear();
 
@@ -87,6 +89,9 @@ public:
     void ResetSoundZones();
 
     TScene scene;
+    // The outlines of `scene` as Load found them; empty (not built) when no
+    // scene is loaded. Whoever edits the shapes afterwards builds it again.
+    TLevelIndex index;
     std::vector<TEndZone> endZones;
     std::vector<TStartPoint> startPoints;
     std::vector<TSoundZone> soundZones;

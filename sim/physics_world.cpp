@@ -7,20 +7,8 @@ constexpr double kQuarterTurn = 1.5707963267948966;
 constexpr int kInitialTraceSteps = 250;
 constexpr double kInitialTraceSpeed = 5.0;
 
-// Calls visit(bend) for every point of every spline of every outline of the
-// level, in storage order.
-template <typename TVisit>
-void ForEachOutlinePoint(const TScene& scene, TVisit&& visit) {
-    for (size_t s = 0; s < scene.shapes.size(); ++s) {
-        const TSceneShape& shape = scene.shapes[s];
-        for (size_t k = 0; k < shape.splines.size(); ++k) {
-            const std::vector<TVec3f>& points = shape.splines[k].points;
-            for (size_t i = 0; i < points.size(); ++i) {
-                visit(TBend{static_cast<int32_t>(s), static_cast<int32_t>(k), static_cast<int32_t>(i),
-                            TVec2(points[i])});
-            }
-        }
-    }
+TBend BendAt(uint32_t shape, uint32_t spline, uint32_t point, const TVec2& position) {
+    return TBend{static_cast<int32_t>(shape), static_cast<int32_t>(spline), static_cast<int32_t>(point), position};
 }
 }  // namespace
 
@@ -135,13 +123,19 @@ void TPhysicsWorld::ApplyRigidRod() {
     ball_->velocity -= UnitCopy(pivot - predicted) * (rope.freeLength - d);
 }
 
-bool TPhysicsWorld::CollideWithLevel(const TBaseObject& body, THitInfo& hit) const {
+const TLevelIndex* TPhysicsWorld::Index() const {
+    if (search_ != TOutlineSearch::kIndex || !level_ || !level_->index.IsBuilt()) return nullptr;
+    return &level_->index;
+}
+
+bool TPhysicsWorld::CollideWithLevel(const TBaseObject& body, THitInfo& hit) {
     if (!level_ || !events_) return false;
     TCollisionBody query;
     query.position = body.position;
     query.velocity = body.velocity;
     query.radius = body.radius;
     query.kind = body.kind;
+    if (const TLevelIndex* index = Index()) return ::CollideWithLevel(*index, query, *events_, hit, candidates_);
     return ::CollideWithLevel(level_->scene, query, *events_, hit);
 }
 
@@ -154,7 +148,7 @@ void TPhysicsWorld::AttachedWrap() {
     const TVec2 ball = ball_->position;
     const TVec2 next = ball + ball_->velocity;
 
-    ForEachOutlinePoint(level_->scene, [&](const TBend& corner) {
+    auto visit = [&](const TBend& corner) {
         const bool lastIsCorner = !rope.bends.empty() && rope.bends.back().SameCorner(corner);
         if (PointInTriangle(corner.position, pivot, ball, next)) {
             if (!lastIsCorner) {
@@ -165,7 +159,20 @@ void TPhysicsWorld::AttachedWrap() {
             rope.bends.pop_back();
             rope.UpdateFreeLength(ball);
         }
-    });
+    };
+    auto visitPoint = [&](uint32_t shape, uint32_t spline, uint32_t point, const TVec2& position) {
+        visit(BendAt(shape, spline, point, position));
+    };
+    // A corner outside both triangles' bounds passes neither test, whatever
+    // the bend list holds, so visiting the rest in storage order is the same
+    // pass.
+    if (const TLevelIndex* index = Index()) {
+        index->ForEachPointIn(
+            {PointInTriangleBounds(pivot, ball, next), PointInTriangleBounds(previousPivot, ball, next)}, candidates_,
+            visitPoint);
+    } else {
+        ForEachOutlinePoint(level_->scene, visitPoint);
+    }
 }
 
 void TPhysicsWorld::FlightWrap() {
@@ -176,11 +183,19 @@ void TPhysicsWorld::FlightWrap() {
     const TVec2 from = rope.previousPosition;
     const TVec2 to = rope.position;
     // Corners swept in one step are kept in the outlines' storage order.
-    ForEachOutlinePoint(level_->scene, [&](const TBend& corner) {
+    auto visit = [&](const TBend& corner) {
         if (!PointInTriangle(corner.position, ball, from, to)) return;
         if (!rope.bends.empty() && rope.bends.back().SameCorner(corner)) return;
         rope.bends.push_back(corner);
-    });
+    };
+    auto visitPoint = [&](uint32_t shape, uint32_t spline, uint32_t point, const TVec2& position) {
+        visit(BendAt(shape, spline, point, position));
+    };
+    if (const TLevelIndex* index = Index()) {
+        index->ForEachPointIn({PointInTriangleBounds(ball, from, to)}, candidates_, visitPoint);
+    } else {
+        ForEachOutlinePoint(level_->scene, visitPoint);
+    }
 }
 
 void TPhysicsWorld::LaunchInitialRope() {

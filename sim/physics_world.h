@@ -34,6 +34,14 @@ public:
     void ClearFields() { fields_.clear(); }
     const std::vector<TForceField>& Fields() const { return fields_; }
 
+    // How the step finds the outline segments and corners it tests: through
+    // the level's index when the level has one (the default), or by walking
+    // the whole level, the reference the index is checked against. The
+    // results are identical either way.
+    enum class TOutlineSearch { kIndex, kScan };
+    void SetOutlineSearch(TOutlineSearch search) { search_ = search; }
+    TOutlineSearch OutlineSearch() const { return search_; }
+
     // The ball carries the rope it hangs from (`rope` must be set).
     void SetBall(TPlayer* ball) { ball_ = ball; }
     void SetLevel(const TLevel* level) { level_ = level; }
@@ -52,7 +60,9 @@ private:
     void AccumulateForces();
     void HoldBackAtMaxLength();
     void ApplyRigidRod();
-    bool CollideWithLevel(const TBaseObject& body, THitInfo& hit) const;
+    bool CollideWithLevel(const TBaseObject& body, THitInfo& hit);
+    // The level's index when the step is to use it, else null.
+    const TLevelIndex* Index() const;
     void AttachedWrap();
     void FlightWrap();
     void Post(int32_t kind, int32_t sample = 0);
@@ -61,4 +71,7 @@ private:
     TPlayer* ball_ = nullptr;
     const TLevel* level_ = nullptr;
     TEventQueue* events_ = nullptr;
+    TOutlineSearch search_ = TOutlineSearch::kIndex;
+    // Ranks the index found for the current query; kept to reuse its memory.
+    std::vector<uint32_t> candidates_;
 };
