@@ -38,8 +38,8 @@ const std::vector<TShippedSetting>& ShippedSettings() {
         {"Physics", "rope_push", "0.152"},
         {"Physics", "rope_in", "160.0"},
         {"Physics", "rope_out", "160.0"},
-        // The hook reaches max_length in 0.28 s and drops little on the way.
-        {"Physics", "shoot_power", "3.6"},
+        // The hook reaches max_length in 0.23 s and drops little on the way.
+        {"Physics", "shoot_power", "4.5"},
         {"Physics", "hook_mass", "0.25"},
         // Black holes pull from afar; magnets push back hard from close by.
         {"Physics", "bh_max_force", "0.02"},
