@@ -23,7 +23,8 @@ THeadlessGame::THeadlessGame(double tickMilliseconds) : tickMilliseconds_(tickMi
     });
 }
 
-void THeadlessGame::NewGame(uint32_t firstLevel) {
+void THeadlessGame::NewGame(uint32_t firstLevel, int32_t entryId) {
+    game_->level.lastEndId = entryId < 0 ? -1 : entryId;
     game_->NewGame();
     if (firstLevel != 0) {
         TGame& game = *game_;
@@ -60,7 +61,15 @@ void THeadlessGame::Frame(const TScriptFrame& input) {
         keyboard_.Press(key);
         keyboard_.Release(key);
     }
-    mouse_.Move(input.mouseX, input.mouseY);
+    int mouseX = input.mouseX;
+    int mouseY = input.mouseY;
+    if (input.aim) {
+        // The cursor sits at the camera's focus plus its offset; screen y grows downwards.
+        const TVec2 focus = game_->camera.Focus();
+        mouseX += static_cast<int>(std::lround(input.aimX - focus.x - game_->cursorOffset.x));
+        mouseY -= static_cast<int>(std::lround(input.aimY - focus.y - game_->cursorOffset.y));
+    }
+    mouse_.Move(mouseX, mouseY);
 
     input_.PollKeyboard();
     input_.PollMouse();

@@ -21,9 +21,11 @@ public:
     explicit THeadlessGame(double tickMilliseconds = 15.625);
 
     // Starts a new game, then skips to level `firstLevel` of the list (as if
-    // the ones before were finished, so no end id carries over); throws
-    // TLevelLoadError, and std::out_of_range for a level beyond the list.
-    void NewGame(uint32_t firstLevel = 0);
+    // the ones before were finished); throws TLevelLoadError, and
+    // std::out_of_range for a level beyond the list. The level begins at its
+    // default start, or with `entryId` >= 0 as if the level before had ended
+    // in END<entryId>: at its START<entryId> when it has one.
+    void NewGame(uint32_t firstLevel = 0, int32_t entryId = -1);
     // One frame: input, Update, HandleInput. Escape's pause is ignored.
     void Frame(const TScriptFrame& input);
 

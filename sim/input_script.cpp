@@ -27,6 +27,13 @@ bool ApplyToken(const std::string& token, TScriptFrame& frame) {
         return comma != std::string::npos && ParseInt(rest.substr(0, comma), frame.mouseX) &&
                ParseInt(rest.substr(comma + 1), frame.mouseY);
     }
+    if (token.rfind("aim:", 0) == 0) {
+        const std::string rest = token.substr(4);
+        const size_t comma = rest.find(',');
+        frame.aim = true;
+        return comma != std::string::npos && ParseInt(rest.substr(0, comma), frame.aimX) &&
+               ParseInt(rest.substr(comma + 1), frame.aimY);
+    }
     if (token.rfind("click:", 0) == 0) {
         int button = 0;
         if (!ParseButton(token.substr(6), button)) return false;

@@ -12,6 +12,11 @@ struct TScriptFrame {
     std::vector<int> taps;      // down and up within this frame
     int mouseX = 0;
     int mouseY = 0;
+    // Aim at a world point (y up): the mouse moves so that the cursor lands
+    // on it, as a player puts the cursor on what they see. Added to mouseX/Y.
+    bool aim = false;
+    int aimX = 0;
+    int aimY = 0;
     // Per button (0 left, 1 right): +1 goes down, -1 goes up, 2 click (down
     // in this frame, up in the next), 0 unchanged.
     int buttons[2] = {0, 0};

@@ -2,6 +2,7 @@
 // sizes and formats it reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -240,15 +241,22 @@ TEST(GameDirectory, MusicTracksAreValidOggVorbisOfAtLeastAMinute) {
     }
 }
 
-TEST(GameDirectory, SettingsHoldTheGameDefaultsWithAudibleVolumes) {
+TEST(GameDirectory, SettingsHoldTheShippedValuesAndTheGameDefaultsElsewhere) {
     const std::string path = GameFile("settings.ini");
     ASSERT_TRUE(std::filesystem::exists(path));
     for (const TSettingKey& key : AllSettingKeys()) {
         SCOPED_TRACE(std::string(key.section) + "/" + key.key);
-        std::string expected = key.gameDefault;
-        if (std::string(key.key) == "music_vol") expected = std::to_string(kShippedMusicVolume);
-        if (std::string(key.key) == "effect_vol") expected = std::to_string(kShippedEffectVolume);
-        EXPECT_EQ(GetProfileText(path, key.section, key.key, "(missing)"), expected);
+        EXPECT_EQ(GetProfileText(path, key.section, key.key, "(missing)"),
+                  ShippedSettingText(key.section, key.key));
+    }
+    // Every shipped value names a key the game reads.
+    for (const TShippedSetting& shipped : ShippedSettings()) {
+        const auto& keys = AllSettingKeys();
+        EXPECT_TRUE(std::any_of(keys.begin(), keys.end(),
+                                [&](const TSettingKey& k) {
+                                    return std::string(k.section) == shipped.section && std::string(k.key) == shipped.key;
+                                }))
+            << shipped.section << "/" << shipped.key;
     }
     const TSoundSettings sound = ReadSoundSettings(path);
     EXPECT_GE(sound.musicVolume, 30);

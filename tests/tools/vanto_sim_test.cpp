@@ -6,6 +6,7 @@
 
 #include "audio/playlist.h"
 #include "level/scene_writer.h"
+#include "sim/headless_game.h"
 #include "sim/input_script.h"
 #include "tests/support/scene_fixtures.h"
 #include "tests/support/temp_dir.h"
@@ -63,11 +64,32 @@ TEST(InputScript, ParsesFramesAndRejectsBadTokens) {
     EXPECT_TRUE(script.frames[3].keysUp.empty());
 
     for (const char* bad : {"frame +300\n", "jump\n", "frame mouse:1\n", "frames 0\n", "frame click:middle\n",
-                            "tick -1\n"}) {
+                            "tick -1\n", "frame aim:3\n", "frame aim:x,4\n"}) {
         TInputScript ignored;
         EXPECT_FALSE(ParseInputScript(bad, ignored, error)) << bad;
         EXPECT_NE(error.find("line 1"), std::string::npos) << bad;
     }
+}
+
+TEST(InputScript, AimPutsTheCursorOnAWorldPoint) {
+    TTempDir dir;
+    WriteGame(dir);
+    TScopedCurrentDir inside(dir.Path());
+    TInputScript script;
+    std::string error;
+    // Lock (Space) held keeps the aim point off the camera's movement.
+    ASSERT_TRUE(ParseInputScript("frame 28\nframe mouse:40,40\nframe +57 aim:300,-120\nframe aim:-2000,900\n", script,
+                                 error))
+        << error;
+    THeadlessGame run;
+    run.NewGame();
+    for (size_t i = 0; i < 3; ++i) run.Frame(script.frames[i]);
+    EXPECT_NEAR(run.Game().aimPoint.x, 300.0f, 0.5f);
+    EXPECT_NEAR(run.Game().aimPoint.y, -120.0f, 0.5f);
+    // Beyond the screen the cursor stops at its edge, as the mouse would.
+    run.Frame(script.frames[3]);
+    EXPECT_EQ(run.Game().cursorOffset.x, -TGame::kCursorRangeX);
+    EXPECT_EQ(run.Game().cursorOffset.y, TGame::kCursorRangeY);
 }
 
 TEST(VantoSim, SameScriptSameBytesAndReachesTheNextLevel) {

@@ -15,11 +15,14 @@ namespace {
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: vanto_sim [--game DIR] [--level N] [--every N] [--until-level N] SCRIPT\n"
+                 "usage: vanto_sim [--game DIR] [--level N] [--entry ID] [--every N] [--until-level N]\n"
+                 "                 [--expect-end ID] SCRIPT\n"
                  "  --game DIR       the game directory (settings.ini, Levels/); default: here\n"
                  "  --level N        start at level N of the list (0 is the first)\n"
+                 "  --entry ID       begin as if the level before ended in END<ID>: at START<ID>\n"
                  "  --every N        print the world every N frames (default: only the last frame)\n"
-                 "  --until-level N  stop with success when level N of the list is loaded\n");
+                 "  --until-level N  stop with success when level N of the list is loaded\n"
+                 "  --expect-end ID  ...and only when the level before was left through END<ID>\n");
 }
 
 }  // namespace
@@ -30,6 +33,8 @@ int main(int argc, char** argv) {
     int every = 0;
     long untilLevel = -1;
     long firstLevel = 0;
+    long entryId = -1;
+    long expectedEnd = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -43,6 +48,14 @@ int main(int argc, char** argv) {
                 Usage();
                 return 2;
             }
+        } else if (arg == "--entry" && hasValue) {
+            entryId = std::atol(argv[++i]);
+            if (entryId < 0) {
+                Usage();
+                return 2;
+            }
+        } else if (arg == "--expect-end" && hasValue) {
+            expectedEnd = std::atol(argv[++i]);
         } else if (arg == "--until-level" && hasValue) {
             untilLevel = std::atol(argv[++i]);
         } else if (!arg.empty() && arg[0] != '-' && scriptPath.empty()) {
@@ -81,7 +94,7 @@ int main(int argc, char** argv) {
     THeadlessGame run(script.tickMilliseconds);
     try {
         try {
-            run.NewGame(static_cast<uint32_t>(firstLevel));
+            run.NewGame(static_cast<uint32_t>(firstLevel), static_cast<int32_t>(entryId));
         } catch (const std::out_of_range& beyond) {
             std::fprintf(stderr, "vanto_sim: --level %ld: %s\n", firstLevel, beyond.what());
             return 2;
@@ -96,9 +109,16 @@ int main(int argc, char** argv) {
             }
             if (run.Game().levelList.current != level) {
                 level = run.Game().levelList.current;
-                std::printf("frame %d level %u loaded\n", run.FrameNumber(), level);
+                std::printf("frame %d level %u loaded, end id %d\n", run.FrameNumber(), level,
+                            run.Game().level.lastEndId);
                 if (untilLevel >= 0 && level == static_cast<uint32_t>(untilLevel)) {
                     std::puts(run.Describe().c_str());
+                    const int32_t endId = run.Game().level.lastEndId;
+                    if (expectedEnd >= 0 && endId != expectedEnd) {
+                        std::printf("result: level %ld reached through END%d, not END%ld\n", untilLevel, endId,
+                                    expectedEnd);
+                        return 1;
+                    }
                     std::printf("result: level %ld reached at frame %d, time %s\n", untilLevel, run.FrameNumber(),
                                 run.Game().clock.gameTimeText.c_str());
                     return 0;
