@@ -1,6 +1,10 @@
 // JPEG through libjpeg, always delivered as 8-bit RGB. Greyscale files are
 // widened to colour; CMYK and YCCK files (as Photoshop writes them) are
 // converted, since libjpeg has no conversion of its own from those.
+//
+// The header's size is no promise that the data follows: the picture grows
+// row by row as rows decode, so a small file claiming a huge picture fails
+// at its first missing row instead of costing the whole picture's memory.
 #include <csetjmp>
 
 #include "gfx/binary_file.h"
@@ -8,6 +12,12 @@
 #include "gfx/jpeg_errors.h"
 
 namespace {
+// libjpeg's own working memory (whole-picture coefficient buffers for
+// progressive files): beyond this it refuses the file instead of allocating.
+// Enough for a progressive picture of about 9000 x 9000 with the usual
+// halved colour planes.
+constexpr long kMaxDecoderMemory = 256L * 1024 * 1024;
+
 struct TJpegDecoded {
     uint32_t width = 0;
     uint32_t height = 0;
@@ -39,6 +49,7 @@ TImageResult DecodeJpeg(std::FILE* file, std::vector<uint8_t>& pixels, std::vect
         return TImageResult::JpegError;
     }
     jpeg_create_decompress(&decompressor);
+    decompressor.mem->max_memory_to_use = kMaxDecoderMemory;
     jpeg_stdio_src(&decompressor, file);
     jpeg_read_header(&decompressor, TRUE);
 
@@ -64,16 +75,24 @@ TImageResult DecodeJpeg(std::FILE* file, std::vector<uint8_t>& pixels, std::vect
         return TImageResult::JpegError;
     }
     const size_t rowBytes = static_cast<size_t>(width) * 3;
+    // Reserving takes address space only; rows are added as they decode.
+    pixels.clear();
+    try {
+        pixels.reserve(rowBytes * height);
+    } catch (const std::bad_alloc&) {
+        jpeg_destroy_decompress(&decompressor);
+        return TImageResult::OutOfMemory;
+    }
     if (decompressor.output_width != width || decompressor.output_height != height ||
-        !TryResize(pixels, rowBytes * height) ||
         !TryResize(scratch, static_cast<size_t>(width) * static_cast<size_t>(components))) {
         jpeg_destroy_decompress(&decompressor);
         return TImageResult::OutOfMemory;
     }
     const bool adobeInverted = decompressor.saw_Adobe_marker != 0;
     while (decompressor.output_scanline < height) {
-        // The first decoded row is the top of the picture: it goes last.
-        uint8_t* target = pixels.data() + (height - 1 - decompressor.output_scanline) * rowBytes;
+        // Top row first here; the caller turns the picture bottom row first.
+        pixels.resize(pixels.size() + rowBytes);
+        uint8_t* target = pixels.data() + pixels.size() - rowBytes;
         JSAMPROW row = components == 3 ? target : scratch.data();
         if (jpeg_read_scanlines(&decompressor, &row, 1) != 1) {
             jpeg_destroy_decompress(&decompressor);
@@ -98,5 +117,5 @@ TImageResult TImage::ReadJpeg(const std::string& fileName) {
     const TImageResult result = DecodeJpeg(file.Handle(), pixels_, scratch, decoded);
     if (result != TImageResult::Ok) return result;
     SetPixelLayout(decoded.width, decoded.height, 24);
-    return TImageResult::Ok;
+    return FlipRows();
 }

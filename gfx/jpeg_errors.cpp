@@ -11,8 +11,10 @@ namespace {
 void OnJpegMessage(j_common_ptr info, int level) {
     if (level >= 0) return;  // trace output
     ++info->err->num_warnings;
-    // A truncated file would otherwise decode as a grey-filled picture.
-    if (info->err->msg_code == JWRN_JPEG_EOF) OnJpegError(info);
+    // A file that ends early, or whose coded data stops at a marker before
+    // the picture is complete, would otherwise decode as a grey-filled
+    // picture of whatever size its header claims.
+    if (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER) OnJpegError(info);
 }
 
 void OnJpegOutput(j_common_ptr /*info*/) {}

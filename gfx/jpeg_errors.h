@@ -15,6 +15,6 @@ struct TJpegErrorManager {
 };
 
 // Installs the handler on `errors` and returns the manager for the library's
-// `err` field. Warnings stay silent, except that a file ending before its
-// image is complete counts as an error.
+// `err` field. Warnings stay silent, except that coded data ending before the
+// image is complete (at the file's end or at a marker) counts as an error.
 jpeg_error_mgr* InstallJpegErrorManager(TJpegErrorManager& errors);

@@ -221,18 +221,28 @@ void TGame::Update() {
 
 void TGame::HandleEvents() {
     if (!links_.events) return;
-    while (std::optional<TGameEvent> event = links_.events->TakeNewest()) HandleEvent(*event);
+    // A restart runs a settling step, which posts a death again when the
+    // start lies within reach of a deadly outline; restarting for that in
+    // the same frame would never end. So the level restarts at most once
+    // per frame, and the player keeps the frame's input (Escape) each time.
+    bool restarted = false;
+    while (std::optional<TGameEvent> event = links_.events->TakeNewest()) HandleEvent(*event, restarted);
 }
 
-void TGame::HandleEvent(const TGameEvent& event) {
+void TGame::HandleEvent(const TGameEvent& event, bool& restarted) {
     if (eventObserver_) eventObserver_(event);
+    const auto restartOnce = [&] {
+        if (restarted) return;
+        restarted = true;
+        RestartLevel();
+    };
     ISoundPlayer* sound = links_.sound;
     switch (event.kind) {
         case kEventPlaySample:
             if (sound) sound->PlayEffect(event.sample);
             break;
         case kEventRestartLevel:
-            RestartLevel();
+            restartOnce();
             break;
         case kEventBallCollision:
             if (sound) sound->PlayEffect(effect_number::kCollision);
@@ -251,7 +261,7 @@ void TGame::HandleEvent(const TGameEvent& event) {
             rope.Release();
             break;
         case kEventBallDeath:
-            RestartLevel();
+            restartOnce();
             break;
         default:
             break;

@@ -123,7 +123,8 @@ private:
     void PlaceMarkers();
     void FinishLevel();
     void HandleEvents();
-    void HandleEvent(const TGameEvent& event);
+    // `restarted`: whether this frame's events have restarted the level yet.
+    void HandleEvent(const TGameEvent& event, bool& restarted);
     void StartRun();
     void CentreOnBall();
 

@@ -85,7 +85,8 @@ std::string MakePng(uint32_t width, uint32_t height, uint32_t format, const TByt
     return bytes;
 }
 
-std::string MakeJpeg(uint32_t width, uint32_t height, int components, const TBytes& topFirstRows, int quality) {
+std::string MakeJpeg(uint32_t width, uint32_t height, int components, const TBytes& topFirstRows, int quality,
+                     bool progressive) {
     jpeg_compress_struct compressor{};
     jpeg_error_mgr errors{};
     compressor.err = jpeg_std_error(&errors);
@@ -99,6 +100,7 @@ std::string MakeJpeg(uint32_t width, uint32_t height, int components, const TByt
     compressor.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
     jpeg_set_defaults(&compressor);
     jpeg_set_quality(&compressor, quality, TRUE);
+    if (progressive) jpeg_simple_progression(&compressor);
     jpeg_start_compress(&compressor, TRUE);
     const size_t rowBytes = static_cast<size_t>(width) * components;
     while (compressor.next_scanline < height) {
@@ -110,6 +112,19 @@ std::string MakeJpeg(uint32_t width, uint32_t height, int components, const TByt
     std::string bytes(reinterpret_cast<const char*>(buffer), size);
     std::free(buffer);
     return bytes;
+}
+
+std::string WithJpegSize(std::string jpeg, uint16_t width, uint16_t height) {
+    // The frame header: FF C0 (baseline) or FF C2 (progressive), length, precision, height, width.
+    for (size_t i = 0; i + 9 <= jpeg.size(); ++i) {
+        if (jpeg[i] != '\xFF' || (jpeg[i + 1] != '\xC0' && jpeg[i + 1] != '\xC2')) continue;
+        jpeg[i + 5] = static_cast<char>(height >> 8);
+        jpeg[i + 6] = static_cast<char>(height & 0xFF);
+        jpeg[i + 7] = static_cast<char>(width >> 8);
+        jpeg[i + 8] = static_cast<char>(width & 0xFF);
+        return jpeg;
+    }
+    throw std::runtime_error("no JPEG frame header");
 }
 
 TBytes Solid(uint32_t width, uint32_t height, const TBytes& pixel) {

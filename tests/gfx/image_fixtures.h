@@ -45,8 +45,11 @@ std::string MakePng(uint32_t width, uint32_t height, uint32_t format, const TByt
                     const TBytes& colourMap = {}, uint32_t colourMapEntries = 0);
 
 // JPEG through libjpeg: `components` 1 (grey), 3 (RGB) or 4 (CMYK as Adobe
-// writes it, inverted); rows top first.
-std::string MakeJpeg(uint32_t width, uint32_t height, int components, const TBytes& topFirstRows, int quality = 95);
+// writes it, inverted); rows top first. Baseline, or progressive.
+std::string MakeJpeg(uint32_t width, uint32_t height, int components, const TBytes& topFirstRows, int quality = 95,
+                     bool progressive = false);
+// The same file with the size in its frame header changed, the data left as it is.
+std::string WithJpegSize(std::string jpeg, uint16_t width, uint16_t height);
 
 // width * height pixels of `pixel` (3 or 4 bytes).
 TBytes Solid(uint32_t width, uint32_t height, const TBytes& pixel);

@@ -116,3 +116,19 @@ TEST(ImageRobustness, RandomDamageNeverBreaksAReader) {
         }
     }
 }
+
+// A small file whose header claims a huge picture: the coded data runs out
+// after a few blocks. It must be refused, not decoded into a grey picture of
+// the claimed size (which costs the whole picture's memory and seconds).
+TEST(ImageRobustness, AJpegHeaderClaimingMoreThanItsDataHoldsIsRefused) {
+    TTempDir dir;
+    const TBytes rows = Solid(16, 16, {200, 100, 50});
+    for (const bool progressive : {false, true}) {
+        const std::string small = MakeJpeg(16, 16, 3, rows, 90, progressive);
+        TImage image;
+        ASSERT_EQ(image.LoadFile(dir.Write("small.jpg", small)), TImageResult::Ok) << progressive;
+        const std::string huge = WithJpegSize(small, kMaxImageSide, kMaxImageSide);
+        EXPECT_EQ(image.LoadFile(dir.Write("huge.jpg", huge)), TImageResult::JpegError) << progressive;
+        EXPECT_EQ(image.Pixels(), nullptr);
+    }
+}

@@ -649,6 +649,7 @@ TEST(LevelCompiler, RefusesFilesItCannotRead) {
     };
     const TCase cases[] = {
         {"not JSON", "<map version=\"1.10\"></map>", "not a JSON file"},
+        {"number beyond range", R"({"type":"map","layers":[],"width":1e400})", "number overflow parsing '1e400'"},
         {"JSON but no map", R"({"type":"tileset","tiles":[]})", "not a Tiled map"},
         {"isometric map", R"({"type":"map","orientation":"isometric","layers":[]})", "orthogonal"},
         {"layers not a list", R"({"type":"map","layers":{}})", "'layers' is not a list"},
@@ -663,6 +664,7 @@ TEST(LevelCompiler, RefusesFilesItCannotRead) {
         ASSERT_FALSE(run.ok) << c.what;
         EXPECT_NE(run.error.find("level.tmj: "), std::string::npos) << run.error;
         EXPECT_NE(run.error.find(c.message), std::string::npos) << c.what << ": " << run.error;
+        EXPECT_EQ(run.error.find("cannot compile the level"), std::string::npos) << c.what << ": " << run.error;
     }
 
     TTempDir dir;
@@ -723,6 +725,7 @@ TEST(LevelCompiler, RefusesLevelsThatCouldNeverBePlayed) {
         }
         ASSERT_FALSE(run.ok) << c.what;
         EXPECT_NE(run.error.find(c.message), std::string::npos) << c.what << ": " << run.error;
+        EXPECT_EQ(run.error.find("cannot compile the level"), std::string::npos) << c.what << ": " << run.error;
     }
 }
 

@@ -266,6 +266,27 @@ TEST_F(TGameFixture, DeadlyOutlineRestartsTheLevel) {
     EXPECT_EQ(game.clock.gameTimeText, "0:0:000");
 }
 
+// The restart's settling step kills the ball again at once: the level
+// restarts once for it, waits, and the player can still leave with Escape.
+TEST_F(TGameFixture, StartWithinReachOfADeadlyOutlineStillLetsThePlayerLeave) {
+    TLevelSpec spec = Room("VANTO", {0, 0});
+    spec.lines = {{"DEATHFLOOR", {{-1000, -3}, {1000, -3}}}};
+    WriteLevels({spec});
+    const auto restarts = [&] { return std::count(sound.calls.begin(), sound.calls.end(), "StopZoneSounds"); };
+    game.NewGame();
+    for (int frame = 0; frame < 3; ++frame) Frame(++tick);
+    EXPECT_EQ(restarts(), 1);
+    EXPECT_FALSE(game.playing);
+
+    StartRun();
+    Frame(++tick);
+    EXPECT_EQ(restarts(), 2);
+    EXPECT_FALSE(game.playing);
+    keyboard.Press(key_code::kEscape);
+    Frame(++tick);
+    EXPECT_EQ(state, gsPause);
+}
+
 TEST_F(TGameFixture, AFourthCollisionRestartsAtTheNextSteppingFrame) {
     WriteLevels({Room("VANTO", {0, 0})});
     game.NewGame();

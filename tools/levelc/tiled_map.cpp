@@ -253,6 +253,9 @@ TTiledMap ParseTiledMap(const std::string& text) {
         document = json::parse(text);
     } catch (const json::parse_error& error) {
         throw TLevelError(std::string("not a JSON file (") + error.what() + ")");
+    } catch (const json::exception& error) {
+        // Well-formed text the parser still refuses: a number beyond double range.
+        throw TLevelError(std::string("the JSON cannot be read (") + error.what() + ")");
     }
     TParseContext context;
     if (!document.is_object() || Text(document, "type", context) != "map" || !Member(document, "layers")) {
