@@ -109,6 +109,16 @@ TEST(VantoSim, SameScriptSameBytesAndReachesTheNextLevel) {
     EXPECT_NE(first.output.find("level 1 loaded"), std::string::npos) << first.output;
 }
 
+TEST(VantoSim, ChecksTheEndZoneTheLevelWasLeftThrough) {
+    TTempDir dir;
+    WriteGame(dir);
+    const std::string script = dir.Write("run.txt", "frame 28\nframes 10\nframe click:right\nframes 200\n");
+    // The first level's only end zone is a plain END, id -1.
+    const TRun other = RunSim("--game " + dir.Path().string() + " --until-level 1 --expect-end 2 " + script);
+    EXPECT_EQ(other.exitCode, 1);
+    EXPECT_NE(other.output.find("through END-1, not END2"), std::string::npos) << other.output;
+}
+
 TEST(VantoSim, ReportsAnUnloadableLevel) {
     TTempDir dir;
     std::filesystem::create_directories(dir.Path() / "Levels");

@@ -132,7 +132,8 @@ bool ReportJitter(const std::string& text, int jitter, const std::string& gameDi
                 (direction < 0 ? low : high) = moved;
             }
         }
-        const bool wide = high - low >= jitter;
+        // Either way, unless the count cannot go lower than 1.
+        const bool wide = (count - low >= jitter || low == 1) && high - count >= jitter;
         robust = robust && wide;
         std::printf("  line %3zu: frames %4d  works from %d to %d%s\n", i + 1, count, low, high,
                     wide ? "" : "   (narrow)");

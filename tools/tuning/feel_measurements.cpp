@@ -230,8 +230,8 @@ TFeelFigure SwingOverThePivot(TScratchGame& scratch) {
                 figure.value = frame * kSecondsPerFrame;
                 std::ostringstream detail;
                 detail.precision(3);
-                detail << "looping over the top of a " << kRopeLength << "-unit rope from rest; level with the pivot after "
-                       << aboveAt << " s";
+                detail << "looping over the top of a " << kRopeLength
+                       << "-unit rope from rest; level with the pivot after " << aboveAt << " s";
                 figure.detail = detail.str();
                 return;
             }
