@@ -14,10 +14,12 @@ namespace {
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: vanto_sim [--game DIR] [--every N] [--until-level N] SCRIPT\n"
+                 "usage: vanto_sim [--game DIR] [--every N] [--until-level N] [--scan] SCRIPT\n"
                  "  --game DIR       the game directory (settings.ini, Levels/); default: here\n"
                  "  --every N        print the world every N frames (default: only the last frame)\n"
-                 "  --until-level N  stop with success when level N of the list is loaded\n");
+                 "  --until-level N  stop with success when level N of the list is loaded\n"
+                 "  --scan           test every outline of the level instead of asking the level\n"
+                 "                   index (the reference; the output must be the same)\n");
 }
 
 }  // namespace
@@ -27,6 +29,7 @@ int main(int argc, char** argv) {
     std::string scriptPath;
     int every = 0;
     long untilLevel = -1;
+    bool scan = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -36,6 +39,8 @@ int main(int argc, char** argv) {
             every = std::atoi(argv[++i]);
         } else if (arg == "--until-level" && hasValue) {
             untilLevel = std::atol(argv[++i]);
+        } else if (arg == "--scan") {
+            scan = true;
         } else if (!arg.empty() && arg[0] != '-' && scriptPath.empty()) {
             scriptPath = arg;
         } else {
@@ -70,6 +75,7 @@ int main(int argc, char** argv) {
     }
 
     THeadlessGame run(script.tickMilliseconds);
+    if (scan) run.Game().physics.SetOutlineSearch(TPhysicsWorld::TOutlineSearch::kScan);
     try {
         run.NewGame();
         uint32_t level = run.Game().levelList.current;
