@@ -10,11 +10,10 @@
 // and the outlines with the meshes that draw them, as a level made in the
 // editor has them (a box of twelve triangles per square).
 //
-// The closing summary sets the figures side by side (the loads as the least
-// of seven repetitions) with their targets: with
-// the index, 100,000 segments run at least half as many steps per second as
-// 1,000; building the index keeps a level load within 1.5 times the load
-// without it.
+// The closing summary sets the figures side by side (each load as the least
+// of seven repetitions) with their targets: with the index, 100,000 segments
+// run at least half as many steps per second as 1,000; building the index
+// keeps a level load within 1.5 times the load without it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

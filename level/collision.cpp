@@ -100,18 +100,21 @@ bool CollideWithLevel(const TLevelIndex& index, const TCollisionBody& body, TEve
 // their angle above 1e-6), den is computed to a relative 1e-9, so computed
 // parameters in [0, 1] put the lines' true crossing within a few 1e-9 of
 // the segments' lengths of both segments: the segments' boxes meet once
-// grown by 1e-5 (L_max + |v|). Horizontal and vertical segments need no
-// condition: with one component of d1 exactly 0, den is a single product,
-// computed to a relative 1e-16 at any angle. The remaining near-parallel
-// ones, where rounding alone can decide the test anywhere along the path's
-// line, are all visited. A path with a component below 1e-200 (where
-// products could underflow) is not narrowed; a zero path reaches nothing,
-// its den being 0 for every segment.
+// grown by 1e-5 (L_max + |v|). Horizontal and vertical segments, and so
+// horizontal and vertical paths, need no condition: with a component of d1
+// or d2 exactly 0, den and one of the two parameters are single products,
+// computed to a relative 1e-16 at any angle, and the other parameter is then
+// bounded as well. The remaining near-parallel segments, where rounding
+// alone can decide the test anywhere along the path's line (a hook moving
+// along the line of a slanted outline, beyond its end, can meet it), are all
+// visited. A path with a component below 1e-200 (where products could
+// underflow) is not narrowed; a zero path reaches nothing, its den being 0
+// for every segment.
 TSegmentReach ReachOf(const TCollisionBody& body, double longestSegment, double largestCoordinate) {
     TSegmentReach reach;
     const TVec2& position = body.position;
     if (MeetsNothing(body)) {
-        reach.box = {{1.0, 1.0}, {0.0, 0.0}};
+        reach.box = TPlaneBox::Nothing();
         return reach;
     }
     const TVec2 end = position + body.velocity;
@@ -135,7 +138,7 @@ TSegmentReach ReachOf(const TCollisionBody& body, double longestSegment, double 
 
     reach.path = end - position;  // SegmentIntersection's second direction
     if (reach.path.x == 0.0 && reach.path.y == 0.0) {
-        reach.box = {{1.0, 1.0}, {0.0, 0.0}};
+        reach.box = TPlaneBox::Nothing();
         return reach;
     }
     constexpr double kTiny = 1e-200;
@@ -146,7 +149,7 @@ TSegmentReach ReachOf(const TCollisionBody& body, double longestSegment, double 
     }
     reach.box = TPlaneBox::Around(position, end);
     reach.box.Grow(1e-5 * (longestSegment + reach.path.Length()) + 1e-9 * LargestMagnitude(end) + roundingScale);
-    reach.alongPath = true;
+    reach.alongPath = reach.path.x != 0.0 && reach.path.y != 0.0;
     return reach;
 }
 

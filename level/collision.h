@@ -34,8 +34,7 @@ struct THitInfo {
     uint32_t shapeIndex = 0;
     uint32_t splineIndex = 0;
     uint32_t segmentIndex = 0;
-    TVec2 contact;  // disc: the segment's point nearest the centre; point: the
-                    // crossing
+    TVec2 contact;  // disc: the segment's point nearest the centre; point: the crossing
 };
 
 // True when `body` reaches segment a-b in this step (a hit on a solid
@@ -50,7 +49,7 @@ bool SegmentReached(const TCollisionBody& body, const TVec2& a, const TVec2& b, 
 // kEventHookDeath (point) on `events`. Walks every segment; allocates nothing.
 bool CollideWithLevel(const TScene& scene, const TCollisionBody& body, TEventQueue& events, THitInfo& hit);
 
-// The same query answered through `index` (built over the same scene): the
+// The same query answered through `index` (built, over the same scene): the
 // same result, the same `hit`, the same events in the same order.
 // `candidates` is the caller's scratch space; kept between calls, it stops
 // allocating once it has grown to the largest neighbourhood met.

@@ -84,17 +84,17 @@ bool NearlyParallel(const TVec2& d, const TVec2& direction) {
 
 void TLevelIndex::Clear() {
     scene_ = nullptr;
-    chunks_.clear();
-    unplaced_.clear();
+    chunks_ = {};
+    unplaced_ = {};
     longestSegmentBound_ = 0.0;
     largestCoordinate_ = 0.0;
     lower_ = upper_ = {};
     slack_ = 0.0;
-    levelCount_ = 0;
-    next_.clear();
+    levels_ = {};
+    next_ = {};
     directionBuckets_ = 0;
-    directionHeads_.clear();
-    directionEntries_.clear();
+    directionHeads_ = {};
+    directionEntries_ = {};
 }
 
 void TLevelIndex::Build(const TScene& scene) {
@@ -109,9 +109,12 @@ void TLevelIndex::Build(const TScene& scene) {
 // boxes and the bounds of all, and files the chunks' slanted segments by
 // direction while the points are at hand.
 void TLevelIndex::MakeChunks() {
-    // At least a chunk per spline; longer splines make the vector grow.
     size_t chunkCount = 0;
-    for (const TSceneShape& shape : scene_->shapes) chunkCount += shape.splines.size();
+    for (const TSceneShape& shape : scene_->shapes) {
+        for (const TSceneSpline& spline : shape.splines) {
+            chunkCount += (spline.points.size() + kChunkPoints - 1) / kChunkPoints;
+        }
+    }
     chunks_.reserve(chunkCount);
     // About four slanted segments to a bucket, if all of them were.
     directionBuckets_ = static_cast<uint32_t>(std::clamp<size_t>(chunkCount, 64, size_t{1} << 20));
@@ -218,13 +221,11 @@ void TLevelIndex::PlaceGrids() {
     // coordinates' scale; the slack is many times that.
     slack_ = 1e-3 * size + 1e-9 * largestCoordinate_;
     auto addLevel = [&](double cellSize, uint32_t columns, uint32_t rows) {
-        if (levelCount_ == levels_.size()) levels_.emplace_back();
-        TGridLevel& level = levels_[levelCount_++];
+        TGridLevel& level = levels_.emplace_back();
         level.cellSize = cellSize;
         level.cellsPerUnit = std::isinf(cellSize) ? 0.0 : 1.0 / cellSize;
         level.columns = columns;
         level.rows = rows;
-        level.chunkCount = 0;
         level.heads.assign(static_cast<size_t>(columns) * rows, kNone);
     };
     for (int index = 0; index + 1 < kMaxLevels; ++index) {
@@ -273,8 +274,7 @@ bool TLevelIndex::AppendChunksIn(const TPlaneBox& query, std::vector<uint32_t>& 
     chunks.insert(chunks.end(), unplaced_.begin(), unplaced_.end());
     if (query.IsEmpty()) return true;
     size_t cellsVisited = 0;
-    for (size_t index = 0; index < levelCount_; ++index) {
-        const TGridLevel& level = levels_[index];
+    for (const TGridLevel& level : levels_) {
         if (level.chunkCount == 0) continue;
         // A chunk filed here lies within one cell size right of and above
         // the corner that files it.

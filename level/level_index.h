@@ -4,20 +4,22 @@
 //
 // The outlines are cut into chunks: runs of up to eight consecutive points
 // of a spline, with the segments that start at them. A chunk's number is its
-// place in storage order, so visiting chunks by ascending number and their
-// segments and points in order is the reference scan's order. Each chunk is
+// place in storage order, so visiting chunks by ascending number, and their
+// segments and points in order, is the reference scan's order. Each chunk is
 // filed once, in a hierarchy of uniform grids whose cells grow fourfold from
 // level to level: in the finest level whose cells are at least as large as
-// the chunk's box, in the cell holding the box's lower corner. A query
-// gathers the chunks of the cells whose chunks can meet a box, sorts them,
-// and visits, in scan order, the segments or points of those chunks that
-// can lie in the box. Callers apply exactly the
-// tests the scan applies to what is visited, so the answers are the scan's
-// answers: the index only leaves out what provably cannot pass those tests
-// (the boxes' margins are derived at PointInTriangleBounds and in
-// level/collision.cpp). A box that is not usable (not finite, astronomically
-// large, or covering most of the level) makes the query visit everything,
-// exactly as the scan does.
+// the chunk's box, in the cell holding the box's lower corner. Chunks with
+// slanted segments are also filed by those segments' directions, for the
+// hook's paths along them (see level/collision.cpp).
+//
+// A query gathers the chunks whose boxes can meet a box, sorts them, and
+// visits, in scan order, the segments or points of those chunks that can lie
+// in the box. Callers apply exactly the tests the scan applies to what is
+// visited, so the answers are the scan's answers: the index only leaves out
+// what provably cannot pass those tests (the boxes' margins are derived at
+// PointInTriangleBounds and in level/collision.cpp). A box that is not
+// usable (not finite, astronomically large, or covering most of the level)
+// makes the query visit everything, exactly as the scan does.
 //
 // The index reads the scene it was built over, which must outlive it and stay
 // unchanged: TLevel builds it when a level is loaded and drops it when the
@@ -111,6 +113,7 @@ struct TPlaneBox {
 
     // A box no query can narrow: whatever uses it visits everything.
     static TPlaneBox Everything();
+    static TPlaneBox Nothing() { return {{1.0, 1.0}, {0.0, 0.0}}; }
     static TPlaneBox Around(const TVec2& a, const TVec2& b);
     static TPlaneBox Around(const TVec2& a, const TVec2& b, const TVec2& c);
     void Grow(double margin);
@@ -148,8 +151,7 @@ public:
     // Replaces the index with one over `scene`'s outlines; keeps a reference
     // to `scene`.
     void Build(const TScene& scene);
-    // Drops the index. Its memory is kept for the next level's index (levels
-    // are loaded one after another into the same TLevel) and freed with it.
+    // Drops the index and frees its memory.
     void Clear();
     bool IsBuilt() const { return scene_ != nullptr; }
 
@@ -159,6 +161,8 @@ public:
     double LongestSegmentBound() const { return longestSegmentBound_; }
     double LargestCoordinate() const { return largestCoordinate_; }
 
+    // The queries need a built index.
+    //
     // Calls visit(const TLevelSegment&), until it returns false, for every
     // segment in scan order that has a point in `box` or, when `along` is
     // given, that is NearlyParallel to it; perhaps for a few more. `scratch`
@@ -173,9 +177,6 @@ public:
     // perhaps a few more.
     template <typename TVisit>
     void ForEachPointIn(std::initializer_list<TPlaneBox> boxes, std::vector<uint32_t>& scratch, TVisit&& visit) const;
-
-    // How many chunks the grid holds (for tests and benchmarks).
-    size_t ChunkCount() const { return chunks_.size(); }
 
 private:
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
@@ -230,7 +231,6 @@ private:
     double slack_ = 0.0;  // widens every range so rounding at cell borders never drops a chunk
 
     std::vector<TGridLevel> levels_;
-    size_t levelCount_ = 0;       // in use; the others keep their memory
     std::vector<uint32_t> next_;  // per chunk: the next chunk in its cell, or kNone
 
     // Chunks with slanted segments, by a monotone stand-in for the angle of

@@ -72,6 +72,6 @@ private:
     const TLevel* level_ = nullptr;
     TEventQueue* events_ = nullptr;
     TOutlineSearch search_ = TOutlineSearch::kIndex;
-    // Ranks the index found for the current query; kept to reuse its memory.
+    // The index's candidates for the current query; kept to reuse their memory.
     std::vector<uint32_t> candidates_;
 };

@@ -323,7 +323,7 @@ TEST(LevelIndex, PointsBeyondTheGridAndBoxesItCannotNarrow) {
     };
     const TCase cases[] = {
         {"a box far from every placed segment: the odd ones only", {{-100, 200}, {-90, 210}}, 3},
-        {"an empty box: the odd ones only", {{1, 1}, {0, 0}}, 3},
+        {"an empty box: the odd ones only", TPlaneBox::Nothing(), 3},
         {"a box around the first: it and the odd ones", {{4, -1}, {5, 1}}, 4},
         {"not a number: everything", {{NAN, 0}, {1, 1}}, all},
         {"beyond the limit: everything", {{-1e16, 0}, {1, 1}}, all},

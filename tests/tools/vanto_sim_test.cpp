@@ -104,7 +104,9 @@ TEST(VantoSim, SameScriptSameBytesAndReachesTheNextLevel) {
     const std::string arguments = "--game " + dir.Path().string() + " --every 10 --until-level 1 " + script;
     const TRun first = RunSim(arguments);
     const TRun second = RunSim(arguments);
+    const TRun scanned = RunSim("--scan " + arguments);
     EXPECT_EQ(first.output, second.output);
+    EXPECT_EQ(first.output, scanned.output);
     EXPECT_EQ(first.exitCode, 0) << first.output;
     EXPECT_NE(first.output.find("level 1 loaded"), std::string::npos) << first.output;
 }

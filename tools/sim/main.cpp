@@ -16,13 +16,15 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: vanto_sim [--game DIR] [--level N] [--entry ID] [--every N] [--until-level N]\n"
-                 "                 [--expect-end ID] SCRIPT\n"
+                 "                 [--expect-end ID] [--scan] SCRIPT\n"
                  "  --game DIR       the game directory (settings.ini, Levels/); default: here\n"
                  "  --level N        start at level N of the list (0 is the first)\n"
                  "  --entry ID       begin as if the level before ended in END<ID>: at START<ID>\n"
                  "  --every N        print the world every N frames (default: only the last frame)\n"
                  "  --until-level N  stop with success when level N of the list is loaded\n"
-                 "  --expect-end ID  ...and only when the level before was left through END<ID>\n");
+                 "  --expect-end ID  ...and only when the level before was left through END<ID>\n"
+                 "  --scan           test every outline of the level instead of asking the level\n"
+                 "                   index (the reference; the output must be the same)\n");
 }
 
 }  // namespace
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
     long firstLevel = 0;
     long entryId = -1;
     long expectedEnd = -1;
+    bool scan = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -58,6 +61,8 @@ int main(int argc, char** argv) {
             expectedEnd = std::atol(argv[++i]);
         } else if (arg == "--until-level" && hasValue) {
             untilLevel = std::atol(argv[++i]);
+        } else if (arg == "--scan") {
+            scan = true;
         } else if (!arg.empty() && arg[0] != '-' && scriptPath.empty()) {
             scriptPath = arg;
         } else {
@@ -92,6 +97,7 @@ int main(int argc, char** argv) {
     }
 
     THeadlessGame run(script.tickMilliseconds);
+    if (scan) run.Game().physics.SetOutlineSearch(TPhysicsWorld::TOutlineSearch::kScan);
     try {
         try {
             run.NewGame(static_cast<uint32_t>(firstLevel), static_cast<int32_t>(entryId));
