@@ -106,6 +106,12 @@ bool TGameSession::Launch(const std::string& program, const std::vector<std::str
             ::dup2(log, STDERR_FILENO);
             ::close(log);
         }
+        // Built with the sanitizers, the programs still stop at the first
+        // address error or undefined behaviour, but do not look for leaks at
+        // exit: closing the display unloads the GL driver, and what it leaves
+        // behind has no stack left to tell it from a leak of the game's. The
+        // unit tests look for the game's own leaks.
+        ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         for (const std::string& variable : environment) {
             const size_t equals = variable.find('=');
             ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
