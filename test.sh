@@ -2,9 +2,34 @@
 # Installs what is missing, builds Vanto and runs every test; the window
 # tests run on a virtual X server. It must not reset when its last client
 # leaves, or a window test that connects at that moment finds no display.
+#
+# Then the checks for bad input: the whole suite once more, built with
+# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), and every
+# fuzzer for a bounded time on its seed corpus (built with clang into
+# build-fuzz/; VANTO_FUZZ_SECONDS each, 30 by default). Any finding fails the
+# run. VANTO_QUICK=1 skips both for a quick local run; CI runs everything.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+run_suite() {
+  (cd "$1" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+     ctest --output-on-failure --timeout 600 -j "$(nproc)")
+}
+
 "$root/tools/install-deps.sh"
 "$root/tools/build.sh"
-cd "$root/build"
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure --timeout 600 -j "$(nproc)"
+run_suite "$root/build"
+
+if [ "${VANTO_QUICK:-0}" = 1 ]; then
+  echo "VANTO_QUICK=1: the sanitizer build and the fuzzers are skipped"
+  exit 0
+fi
+
+echo "=== The suite with AddressSanitizer and UndefinedBehaviorSanitizer"
+VANTO_BUILD_DIR="$root/build-asan" "$root/tools/build.sh" -DVANTO_SANITIZE=ON -DVANTO_BUILD_BENCH=OFF
+run_suite "$root/build-asan"
+
+echo "=== The fuzzers"
+CC=clang CXX=clang++ VANTO_BUILD_DIR="$root/build-fuzz" VANTO_BUILD_TARGETS=vanto_fuzzers \
+  "$root/tools/build.sh" -DVANTO_FUZZ=ON -DVANTO_BUILD_TESTS=OFF -DVANTO_BUILD_BENCH=OFF
+"$root/fuzz/run.sh" "$root/build-fuzz" "${VANTO_FUZZ_SECONDS:-30}"

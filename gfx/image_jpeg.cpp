@@ -3,8 +3,8 @@
 // converted, since libjpeg has no conversion of its own from those.
 //
 // The header's size is no promise that the data follows: the picture grows
-// row by row as rows decode, so a small file claiming a huge picture fails
-// at its first missing row instead of costing the whole picture's memory.
+// as its rows decode, so a small file claiming a huge picture fails at its
+// first missing row instead of costing the whole picture's memory first.
 #include <csetjmp>
 
 #include "gfx/binary_file.h"
@@ -75,14 +75,7 @@ TImageResult DecodeJpeg(std::FILE* file, std::vector<uint8_t>& pixels, std::vect
         return TImageResult::JpegError;
     }
     const size_t rowBytes = static_cast<size_t>(width) * 3;
-    // Reserving takes address space only; rows are added as they decode.
     pixels.clear();
-    try {
-        pixels.reserve(rowBytes * height);
-    } catch (const std::bad_alloc&) {
-        jpeg_destroy_decompress(&decompressor);
-        return TImageResult::OutOfMemory;
-    }
     if (decompressor.output_width != width || decompressor.output_height != height ||
         !TryResize(scratch, static_cast<size_t>(width) * static_cast<size_t>(components))) {
         jpeg_destroy_decompress(&decompressor);
@@ -91,7 +84,10 @@ TImageResult DecodeJpeg(std::FILE* file, std::vector<uint8_t>& pixels, std::vect
     const bool adobeInverted = decompressor.saw_Adobe_marker != 0;
     while (decompressor.output_scanline < height) {
         // Top row first here; the caller turns the picture bottom row first.
-        pixels.resize(pixels.size() + rowBytes);
+        if (!TryResize(pixels, pixels.size() + rowBytes)) {
+            jpeg_destroy_decompress(&decompressor);
+            return TImageResult::OutOfMemory;
+        }
         uint8_t* target = pixels.data() + pixels.size() - rowBytes;
         JSAMPROW row = components == 3 ? target : scratch.data();
         if (jpeg_read_scanlines(&decompressor, &row, 1) != 1) {

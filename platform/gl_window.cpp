@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -30,6 +31,18 @@ constexpr uint32_t kMaxLightsUsed = 4;
 // be acquired once it has arrived. A window manager that keeps the focus
 // elsewhere costs this much at start-up.
 constexpr uint32_t kFocusWaitMilliseconds = 1000;
+
+// The largest window side SDL creates and GL drivers draw into.
+constexpr int kMaxWindowSide = 16384;
+
+// A window side from the settings, which nothing checks: a size below 1
+// (also what a text that is no number reads as) gives the game's default,
+// one beyond what SDL and GL take is cut to that. Either way the game opens
+// a window instead of a 1-pixel one or none at all.
+int WindowSide(int configured, int gameDefault) {
+    if (configured < 1) return gameDefault;
+    return std::min(configured, kMaxWindowSide);
+}
 
 // Desktops at 32 bits per pixel keep 24 bits of colour: asking for either
 // means the same mode.
@@ -107,8 +120,8 @@ void WaitForInputFocus(SDL_Window* window) {
 }  // namespace
 
 TGLWindow::TGLWindow(IMessageBox& messages, const TVideoSettings& video)
-    : width(video.width),
-      height(video.height),
+    : width(WindowSide(video.width, TVideoSettings().width)),
+      height(WindowSide(video.height, TVideoSettings().height)),
       bpp(video.bpp),
       fullscreen(video.fullscreen),
       texcomp(video.texcomp),

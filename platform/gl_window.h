@@ -101,7 +101,8 @@ public:
     TTextureHandle ropeTexture = 0;
     TTextureHandle ballTexture = 0;
 
-    // The "Video" settings. width and height never follow resizing;
+    // The "Video" settings. width and height never follow resizing; a size
+    // below 1 is the default 640 x 480's side, one above 16384 is 16384.
     // fullscreen is cleared when the user accepts windowed mode.
     int width;
     int height;

@@ -27,6 +27,10 @@ int main(int, char**) {
     TInput input;
     TSound sound;
     TEventQueue events;
+    // The texture caches outlive the game world and the menus, which empty
+    // them once more when they are destroyed.
+    TTextureManager levelTextures(messages);
+    TTextureManager menuTextures(messages);
     TMenu menu;
     TSystemClock clock;
     TGame game(clock);
@@ -50,7 +54,6 @@ int main(int, char**) {
     const uint8_t menuCompression = window.texcomp && extensions.hasTextureCompression ? 1 : 0;
     const auto maxSize = static_cast<uint32_t>(extensions.maxTextureSize);
 
-    TTextureManager levelTextures(messages);
     levelTextures.Init(levelCompression, extensions.hasGenerateMipmap, maxSize);
     const TTextureLoader uploader(levelCompression, extensions.hasGenerateMipmap, maxSize);
     window.SetTextureLoader(
@@ -67,7 +70,6 @@ int main(int, char**) {
     links.levelTextures = &levelTextures;
     game.SetLinks(links);
 
-    TTextureManager menuTextures(messages);
     menuTextures.Init(menuCompression, extensions.hasGenerateMipmap, maxSize);
     menu.Init(&window, &input, &events, &menuTextures);
 

@@ -223,8 +223,9 @@ void TGame::HandleEvents() {
     if (!links_.events) return;
     // A restart runs a settling step, which posts a death again when the
     // start lies within reach of a deadly outline; restarting for that in
-    // the same frame would never end. So the level restarts at most once
-    // per frame, and the player keeps the frame's input (Escape) each time.
+    // the same frame would never end. So the level restarts at most once per
+    // frame (a death the restart itself causes is dropped), and the frame
+    // goes on to the player's input, where Escape still leads to the menu.
     bool restarted = false;
     while (std::optional<TGameEvent> event = links_.events->TakeNewest()) HandleEvent(*event, restarted);
 }

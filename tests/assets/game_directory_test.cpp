@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -110,8 +109,18 @@ TEST(GameDirectory, EveryTextureIsListedForLevelAuthors) {
     ASSERT_TRUE(readme) << "content/README.md is missing";
     const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
     std::set<std::string> documented;
-    const std::regex name("`([a-z_]+\\.png)`");
-    for (std::sregex_iterator it(text.begin(), text.end(), name), end; it != end; ++it) documented.insert((*it)[1]);
+    // Every `name.png` in backticks, the name made of lower-case letters and '_'.
+    for (size_t open = text.find('`'); open != std::string::npos; open = text.find('`', open + 1)) {
+        const size_t close = text.find('`', open + 1);
+        if (close == std::string::npos) break;
+        const std::string name = text.substr(open + 1, close - open - 1);
+        const std::string stem = name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
+        if (!stem.empty() && name.compare(stem.size(), 4, ".png") == 0 &&
+            stem.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") == std::string::npos) {
+            documented.insert(name);
+        }
+        open = close;
+    }
     std::set<std::string> generated;
     for (const auto& entry : std::filesystem::directory_iterator(GameFile("Textures")))
         generated.insert(entry.path().filename().string());

@@ -641,6 +641,17 @@ TEST(LevelCompiler, ChecksTexturesAgainstTheGameDirectory) {
     EXPECT_NE(noMagnet.error.find("texture 'magnet.png'"), std::string::npos) << noMagnet.error;
 }
 
+namespace {
+// A map of `depth` group layers, each inside the one before.
+std::string NestedGroups(int depth) {
+    std::string text = R"({"type":"map","layers":)";
+    for (int i = 0; i < depth; ++i) text += R"([{"type":"group","name":"g","layers":)";
+    text += "[]";
+    for (int i = 0; i < depth; ++i) text += "}]";
+    return text + "}";
+}
+}  // namespace
+
 TEST(LevelCompiler, RefusesFilesItCannotRead) {
     struct TCase {
         const char* what;
@@ -657,6 +668,8 @@ TEST(LevelCompiler, RefusesFilesItCannotRead) {
          "layer 'odd': unknown layer type"},
         {"old property form", R"({"type":"map","layers":[],"properties":{"texture":"rock.png"}})",
          "Tiled 1.2 or later"},
+        // Deep enough to overflow the stack if each group cost a frame.
+        {"groups in groups", NestedGroups(100000), "nested more than 64 deep"},
     };
     for (const TCase& c : cases) {
         TTempDir dir;

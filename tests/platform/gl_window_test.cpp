@@ -80,6 +80,26 @@ TEST_F(GLWindow, CreateOpensTheWindowWithAFixedFunctionContext) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
+// The settings are not checked when read: a side below 1 (or text) opens at
+// the default size, one beyond SDL's and GL's limit at that limit.
+TEST_F(GLWindow, UnusableSizesFromTheSettingsStillOpenAWindow) {
+    struct TCase {
+        int width, height;
+        int expectedWidth, expectedHeight;
+    };
+    for (const TCase& c : {TCase{0, -480, 640, 480}, TCase{-2147483647 - 1, 200, 640, 200},
+                           TCase{2147483647, 100, 16384, 100}}) {
+        auto window = Open(SmallWindow(c.width, c.height));
+        ASSERT_TRUE(window->IsOpen()) << c.width << " x " << c.height;
+        EXPECT_EQ(window->width, c.expectedWidth);
+        EXPECT_EQ(window->height, c.expectedHeight);
+        int drawableWidth = 0, drawableHeight = 0;
+        SDL_GL_GetDrawableSize(window->SdlWindow(), &drawableWidth, &drawableHeight);
+        EXPECT_EQ(drawableWidth, c.expectedWidth);
+        EXPECT_EQ(drawableHeight, c.expectedHeight);
+    }
+}
+
 TEST_F(GLWindow, ResizeSetsTheViewportAndA45DegreePerspective) {
     auto window = Open();
     glMatrixMode(GL_MODELVIEW);

@@ -14,13 +14,21 @@
 #include "tests/support/gl_frame.h"
 
 // A display a window can be seen on: SDL's off-screen fallback does not count.
+//
+// The video subsystem and the GL library stay up for the rest of the process
+// while windows come and go (SDL counts each start and stop): closing the
+// display unloads the GL driver, whose leftovers would then show up as leaks
+// from unknown code under the sanitizers.
 inline bool DisplayAvailable() {
     static const bool available = [] {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         const char* driver = SDL_GetCurrentVideoDriver();
         const bool visible = driver != nullptr && (std::string(driver) == "x11" || std::string(driver) == "wayland");
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return visible;
+        if (!visible || SDL_GL_LoadLibrary(nullptr) != 0) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        return true;
     }();
     return available;
 }

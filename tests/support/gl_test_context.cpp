@@ -12,12 +12,6 @@ public:
 };
 }  // namespace
 
-// Read by LeakSanitizer when the tests are built with -DVANTO_SANITIZE=ON:
-// SDL's D-Bus connection keeps a read buffer that libdbus never frees.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
-}
-
 struct TGLTestContext::TState {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;

@@ -12,6 +12,9 @@ namespace {
 
 // Beyond this a coordinate loses whole units in the level file's floats.
 constexpr double kMaxCoordinate = 1.0e6;
+// Group layers inside group layers: far more than any real map uses, and
+// few enough that a crafted map cannot exhaust the stack.
+constexpr int kMaxGroupDepth = 64;
 
 class TParseContext {
 public:
@@ -146,7 +149,7 @@ bool HoldsTiles(const json& layer) {
 }
 
 void ParseLayers(const json& list, const std::string& prefix, double offsetX, double offsetY,
-                 const TPropertySet& inherited, TTiledMap& map, TParseContext& context) {
+                 const TPropertySet& inherited, int depth, TTiledMap& map, TParseContext& context) {
     if (!list.is_array()) context.Fail("'layers' is not a list");
     for (const json& node : list) {
         if (!node.is_object()) context.Fail("a layer is not a JSON object");
@@ -170,7 +173,10 @@ void ParseLayers(const json& list, const std::string& prefix, double offsetX, do
             map.layers.push_back(std::move(layer));
         } else if (type == "group") {
             if (const json* layers = Member(node, "layers")) {
-                ParseLayers(*layers, context.layer + "/", x, y, properties, map, context);
+                if (depth >= kMaxGroupDepth) {
+                    context.Fail("groups are nested more than " + std::to_string(kMaxGroupDepth) + " deep");
+                }
+                ParseLayers(*layers, context.layer + "/", x, y, properties, depth + 1, map, context);
             }
         } else if (type == "tilelayer") {
             if (HoldsTiles(node)) map.ignoredLayers.push_back(context.layer);
@@ -267,7 +273,7 @@ TTiledMap ParseTiledMap(const std::string& text) {
     }
     TTiledMap map;
     map.properties = ParseProperties(document, context);
-    ParseLayers(document.at("layers"), "", 0.0, 0.0, TPropertySet(), map, context);
+    ParseLayers(document.at("layers"), "", 0.0, 0.0, TPropertySet(), 0, map, context);
     return map;
 }
 

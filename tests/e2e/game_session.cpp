@@ -1,0 +1,226 @@
+#include "tests/e2e/game_session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kOutputFile = "session-output.log";
+// Under the sanitizers and on a software GL the game takes a while to start.
+constexpr double kStartSeconds = 30.0;
+
+std::string Capture(const std::string& command) {
+    std::string output;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+        ::pclose(pipe);
+    }
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+    return output;
+}
+
+void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// The visible top-level windows without a class: SDL's message boxes (its
+// title is stored in a form xdotool's search cannot match, but it reads
+// back). The root window is among them too and comes first.
+std::vector<std::string> ClasslessWindows() {
+    const std::string ids =
+        Capture("xdotool search --onlyvisible --maxdepth 1 --classname '^$' 2>/dev/null");
+    std::vector<std::string> result;
+    size_t start = 0;
+    while (start < ids.size()) {
+        const size_t end = ids.find('\n', start);
+        result.push_back(ids.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return result;
+}
+
+std::set<fs::path> Screenshots(const fs::path& dir) {
+    std::set<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("screenshot", 0) == 0 && entry.path().extension() == ".png") files.insert(entry.path());
+    }
+    return files;
+}
+
+}  // namespace
+
+std::string GameSessionUnavailable() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') return "no display";
+    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) return "xdotool is not installed";
+    if (!fs::exists(fs::path(VANTO_GAME_DIR) / "vanto")) return "the game is not built";
+    return {};
+}
+
+TGameSession::TGameSession() {
+    fs::copy(VANTO_GAME_DIR, Dir(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    // Pictures a player took in the build's directory are not this session's.
+    for (const fs::path& old : Screenshots(Dir())) fs::remove(old);
+}
+
+TGameSession::~TGameSession() { Kill(); }
+
+void TGameSession::WriteFile(const std::string& relative, const std::string& bytes) const {
+    dir_.Write(relative, bytes);
+}
+
+void TGameSession::RemoveFile(const std::string& relative) const {
+    std::error_code error;
+    fs::remove(Dir() / relative, error);
+}
+
+bool TGameSession::Start(const std::vector<std::string>& environment) {
+    return Launch("./vanto", environment, "^Vanto$");
+}
+
+bool TGameSession::StartConfigTool() { return Launch("./vanto_config", {}, "^V.A.N.T.O Config$"); }
+
+bool TGameSession::Launch(const std::string& program, const std::vector<std::string>& environment,
+                          const std::string& windowName) {
+    window_.clear();
+    const std::string output = File(kOutputFile);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::setpgid(0, 0);
+        if (::chdir(Dir().c_str()) != 0) ::_exit(126);
+        const int log = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (log >= 0) {
+            ::dup2(log, STDOUT_FILENO);
+            ::dup2(log, STDERR_FILENO);
+            ::close(log);
+        }
+        // Built with the sanitizers, the programs still stop at the first
+        // address error or undefined behaviour, but do not look for leaks at
+        // exit: closing the display unloads the GL driver, and what it leaves
+        // behind has no stack left to tell it from a leak of the game's. The
+        // unit tests look for the game's own leaks.
+        ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        for (const std::string& variable : environment) {
+            const size_t equals = variable.find('=');
+            ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+        }
+        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const int seconds = static_cast<int>(kStartSeconds);
+    for (int attempt = 0; attempt < seconds * 4 && window_.empty(); ++attempt) {
+        if (!Running()) return false;
+        window_ = Capture("xdotool search --onlyvisible --name '" + windowName + "' 2>/dev/null | head -1");
+        if (window_.empty()) Pause(0.25);
+    }
+    return !window_.empty();
+}
+
+void TGameSession::Keys(const std::string& keys) const {
+    if (window_.empty()) return;
+    std::system(("xdotool windowfocus --sync " + window_ + " key --delay 120 " + keys + " > /dev/null 2>&1").c_str());
+    // A frame or two for the game to poll them.
+    Pause(0.3);
+}
+
+std::string TGameSession::WindowSize() const {
+    const std::string geometry = Capture("xdotool getwindowgeometry " + window_ + " 2>/dev/null");
+    const size_t at = geometry.find("Geometry: ");
+    return at == std::string::npos ? std::string() : geometry.substr(at + 10);
+}
+
+std::string TGameSession::WaitForMessageBox(double seconds) const {
+    for (double waited = 0.0; waited < seconds; waited += 0.2) {
+        const std::vector<std::string> windows = ClasslessWindows();
+        if (windows.size() >= 2) return Capture("xdotool getwindowname " + windows.back() + " 2>/dev/null");
+        Pause(0.2);
+    }
+    return {};
+}
+
+void TGameSession::AnswerMessageBox(const std::string& key) const {
+    // Without a window manager the box takes keys only once it has the focus.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const std::vector<std::string> windows = ClasslessWindows();
+        if (windows.size() < 2) return;
+        std::system(("timeout 2 xdotool windowfocus --sync " + windows.back() + " key " + key + " > /dev/null 2>&1")
+                        .c_str());
+        Pause(0.3);
+        if (ClasslessWindows().size() < windows.size()) return;
+    }
+}
+
+std::vector<std::string> TGameSession::AnswerAllMessageBoxes(const std::string& key, double quietSeconds) const {
+    std::vector<std::string> titles;
+    for (std::string title = WaitForMessageBox(quietSeconds); !title.empty();
+         title = WaitForMessageBox(quietSeconds)) {
+        titles.push_back(title);
+        AnswerMessageBox(key);
+    }
+    return titles;
+}
+
+bool TGameSession::Screenshot(TImage& picture) {
+    const std::set<fs::path> before = Screenshots(Dir());
+    Keys("Print");
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        for (const fs::path& file : Screenshots(Dir())) {
+            if (before.count(file) != 0) continue;
+            // The game may still be writing it.
+            if (picture.LoadFile(file.string()) == TImageResult::Ok) return true;
+        }
+        Pause(0.2);
+    }
+    return false;
+}
+
+bool TGameSession::Running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+    if (ended != pid_) return true;
+    exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    pid_ = -1;
+    return false;
+}
+
+int TGameSession::WaitForExit(double seconds) {
+    for (double waited = 0.0; waited < seconds; waited += 0.1) {
+        if (!Running()) return exitStatus_;
+        Pause(0.1);
+    }
+    Kill();
+    return -1;
+}
+
+void TGameSession::Kill() {
+    if (pid_ <= 0) return;
+    ::kill(-pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
+std::string TGameSession::Output() const { return TTempDir::ReadFile(File(kOutputFile)); }
+
+double MeanDifference(const TImage& a, const TImage& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.DataSize() != b.DataSize() ||
+        a.DataSize() == 0) {
+        return 255.0;
+    }
+    uint64_t sum = 0;
+    for (size_t i = 0; i < a.DataSize(); ++i) sum += static_cast<uint64_t>(std::abs(a.Pixels()[i] - b.Pixels()[i]));
+    return static_cast<double>(sum) / static_cast<double>(a.DataSize());
+}

@@ -1,0 +1,81 @@
+// The real game, started from a private copy of the game directory on the
+// test display (Xvfb in CI) and driven like a player: keys through xdotool,
+// the game's own screenshot key to see what it shows, SDL's message boxes
+// found and answered on the display, its output and exit code at the end.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gfx/image.h"
+#include "tests/support/temp_dir.h"
+
+// Why the session cannot run here (no display, no xdotool, no game built),
+// or empty when it can.
+std::string GameSessionUnavailable();
+
+class TGameSession {
+public:
+    // Copies the built game directory (programs, settings, levels, pictures,
+    // sounds, music) into a fresh temporary directory.
+    TGameSession();
+    ~TGameSession();
+    TGameSession(const TGameSession&) = delete;
+    TGameSession& operator=(const TGameSession&) = delete;
+
+    const std::filesystem::path& Dir() const { return dir_.Path(); }
+    // A file of the copy, by its path relative to the game directory.
+    std::string File(const std::string& relative) const { return (Dir() / relative).string(); }
+    void WriteFile(const std::string& relative, const std::string& bytes) const;
+    void RemoveFile(const std::string& relative) const;
+
+    // Starts the game with `environment` added ("NAME=value") and waits for
+    // its window. False when the window never appears.
+    bool Start(const std::vector<std::string>& environment = {});
+    // Starts the settings tool instead, and waits for its dialog.
+    bool StartConfigTool();
+
+    // Presses and releases keys (xdotool names: Return, Escape, Print, Down)
+    // on the program's window.
+    void Keys(const std::string& keys) const;
+    // The window's size as "WIDTHxHEIGHT".
+    std::string WindowSize() const;
+
+    // The title of the message box that appears within `seconds`, or empty
+    // when none does. The box stays up until answered.
+    std::string WaitForMessageBox(double seconds) const;
+    // Answers the message box that is up with `key` (Return for OK).
+    void AnswerMessageBox(const std::string& key) const;
+    // Answers every message box that appears until none has come for
+    // `quietSeconds`; the titles in order.
+    std::vector<std::string> AnswerAllMessageBoxes(const std::string& key, double quietSeconds) const;
+
+    // Presses the game's screenshot key and reads the picture it writes.
+    // False when no picture appears.
+    bool Screenshot(TImage& picture);
+
+    bool Running();
+    // The exit code once the program has ended, or -1 when it is still
+    // running after `seconds` (it is then killed).
+    int WaitForExit(double seconds);
+    // Everything the program wrote to stdout and stderr.
+    std::string Output() const;
+
+private:
+    bool Launch(const std::string& program, const std::vector<std::string>& environment,
+                const std::string& windowName);
+    void Kill();
+
+    TTempDir dir_;
+    pid_t pid_ = -1;
+    int exitStatus_ = -1;
+    std::string window_;
+};
+
+// How different two pictures of the same size look: the mean of the absolute
+// differences of all channels of all pixels, 0 to 255. 255 when the sizes
+// differ.
+double MeanDifference(const TImage& a, const TImage& b);
