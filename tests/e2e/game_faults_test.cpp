@@ -65,7 +65,8 @@ TEST_F(TGameFaults, ACorruptLevelShowsTheMessageAndTheMainMenuComesBack) {
 }
 
 TEST_F(TGameFaults, ACorruptTextureIsReportedAndTheLevelPlaysWithoutIt) {
-    game->WriteFile("Textures/stone_bricks.png", "not a picture at all");
+    // A picture the first level uses.
+    game->WriteFile("Textures/grass.png", "not a picture at all");
     ASSERT_TRUE(game->Start(kSilent)) << game->Output();
     TImage menu;
     ASSERT_TRUE(game->Screenshot(menu));
