@@ -30,6 +30,10 @@ void WriteLevelList(TOutputDir& out, const std::vector<std::string>& levelFiles)
 
 const std::vector<TShippedSetting>& ShippedSettings() {
     static const std::vector<TShippedSetting> kShipped = {
+        // A window a player can see the level in on today's desktops (4:3,
+        // like every size the settings tool offers).
+        {"Video", "width", "1024"},
+        {"Video", "height", "768"},
         {"Sound", "music_vol", "60"},
         {"Sound", "effect_vol", "80"},
         // A 200-unit rope swings in 1.4 s; half a screen of free fall takes 0.4 s.
