@@ -49,6 +49,7 @@ const TPictureCase kPictures[] = {
     {"Textures/magnet.png", 256, 256, true, TTiling::None},
     {"Textures/black_hole.png", 256, 256, true, TTiling::None},
     {"Textures/sound_zone.png", 256, 256, true, TTiling::None},
+    {"Textures/backdrop_sky.png", 512, 512, false, TTiling::Both},
     {"Textures/backdrop_nebula.png", 512, 512, false, TTiling::Both},
     {"Textures/chrome.png", 256, 256, false, TTiling::None},
     {"Textures/vanto.png", 256, 256, false, TTiling::None},

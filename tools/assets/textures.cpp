@@ -583,6 +583,25 @@ TCanvas SoundZone() {
 // ---------------------------------------------------------------------------
 // Far away: the backdrop and the reflection map
 
+// Open sky with soft clouds, for the levels outdoors; the level's backdrop
+// colour turns it to dusk or storm.
+TCanvas Sky() {
+    const int n = 512;
+    TCanvas c(n, n);
+    ForEachPixel(c, [&](int x, int y, float u, float v) {
+        const float haze = 0.5f + 0.5f * FractalNoise(u * 2, v * 2, 2, 3, 171);
+        TColor out = Mix(Hex(0x3C82D2), Hex(0x8CC2F0), haze);
+        // Cloud bodies where the noise is high; their tops catch the light
+        // (the cloud thins towards the sun, up and to the left).
+        const float body = FractalNoise(u * 3, v * 3, 3, 6, 172);
+        const float cloud = SmoothStep(0.05f, 0.45f, body);
+        const float lit = body - FractalNoise(u * 3 - 0.04f, v * 3 - 0.06f, 3, 6, 172);
+        const TColor cloudColour = Mix(Hex(0xC8D2E0), Hex(0xFFFFFF), Clamp01(0.55f + lit * 6.0f));
+        c.At(x, y) = Mix(out, cloudColour, cloud * 0.9f);
+    });
+    return c;
+}
+
 TCanvas Nebula() {
     const int n = 512;
     TCanvas c(n, n);
@@ -698,6 +717,7 @@ std::vector<TTextureAsset> GameTextures() {
         {"Textures/magnet.png", true, MagnetField},
         {"Textures/black_hole.png", true, BlackHole},
         {"Textures/sound_zone.png", true, SoundZone},
+        {"Textures/backdrop_sky.png", false, Sky},
         {"Textures/backdrop_nebula.png", false, Nebula},
         {"Textures/chrome.png", false, ChromeSphereMap},
         {"Textures/vanto.png", false, Ball},
