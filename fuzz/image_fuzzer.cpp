@@ -43,8 +43,8 @@ void CheckCompressedImage(const TImage& image) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const TFuzzWorkspace workspace;
-    const std::string path = workspace.Write("input." VANTO_FUZZ_IMAGE_EXTENSION, data, size);
+    static const TTempDir workspace;
+    const std::string path = WriteInput(workspace, "input." VANTO_FUZZ_IMAGE_EXTENSION, data, size);
 
     TImage image;
     const TImageResult result = image.LoadFile(path);

@@ -8,8 +8,8 @@
 #include "fuzz/fuzz_workspace.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const TFuzzWorkspace workspace;
-    const std::string path = workspace.Write("input.m3u", data, size);
+    static const TTempDir workspace;
+    const std::string path = WriteInput(workspace, "input.m3u", data, size);
 
     size_t lines = 0;
     const bool headerRead = ReadM3uLines(path, [&](std::string_view line) {
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         list.Advance();
     }
 
-    const std::string copy = (workspace.Directory() / "copy.m3u").string();
+    const std::string copy = (workspace.Path() / "copy.m3u").string();
     FUZZ_CHECK(WritePlaylist(copy, list.entries));
     TPlaylist again;
     FUZZ_CHECK(again.Read(copy));

@@ -64,9 +64,9 @@ struct TSceneWorkspace {
         // The game reads its files relative to the current directory; no
         // settings file, so every value is the game's default.
         workspace.Write("Levels/levels.m3u", "#EXTM3U\r\n#EXTINF:0,fuzz.DME\r\nLevels/fuzz.DME\r\n");
-        std::filesystem::current_path(workspace.Directory());
+        std::filesystem::current_path(workspace.Path());
     }
-    TFuzzWorkspace workspace;
+    TTempDir workspace;
     const std::vector<TScriptFrame> frames = PlayerFrames();
 };
 
@@ -74,7 +74,7 @@ struct TSceneWorkspace {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TSceneWorkspace setup;
-    const std::string path = setup.workspace.Write("Levels/fuzz.DME", data, size);
+    const std::string path = WriteInput(setup.workspace, "Levels/fuzz.DME", data, size);
 
     TScene scene;
     const int32_t result = scene.Load(path);

@@ -39,7 +39,7 @@ std::vector<std::string> ReadEveryKey(const TProfileDocument& document) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const TFuzzWorkspace workspace;
+    static const TTempDir workspace;
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string path = workspace.Write("settings.ini", text);
 
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The tool opens the file and saves it unchanged.
     TConfigModel model;
-    model.Load(workspace.Directory().string());
+    model.Load(workspace.Path().string());
     FUZZ_CHECK(model.settings.musicVolume >= 0 && model.settings.musicVolume <= TConfigModel::kMaxVolume);
     FUZZ_CHECK(model.settings.effectVolume >= 0 && model.settings.effectVolume <= TConfigModel::kMaxVolume);
     FUZZ_CHECK(model.Save().empty());
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Opening the saved file shows the same choices.
     TConfigModel reopened;
-    reopened.Load(workspace.Directory().string());
+    reopened.Load(workspace.Path().string());
     FUZZ_CHECK(reopened.settings.resolution == model.settings.resolution);
     FUZZ_CHECK(reopened.settings.anisoPosition == model.settings.anisoPosition);
     FUZZ_CHECK(reopened.settings.colour16 == model.settings.colour16);

@@ -13,7 +13,7 @@
 #include "tools/levelc/tiled_map.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const TFuzzWorkspace workspace;
+    static const TTempDir workspace;
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     TCompiledLevel level;
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string bytes;
     if (!EncodeScene(level.scene, bytes)) return 0;  // refused with a message by the tool
-    const std::string path = workspace.Write("level.DME", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    const std::string path = workspace.Write("level.DME", bytes);
     TScene check;
     FUZZ_CHECK(check.Load(path) == kSceneLoaded);
     FUZZ_CHECK(check.shapes.size() == level.scene.shapes.size());
