@@ -104,6 +104,8 @@ QGroupBox* TConfigDialog::BuildVideoGroup() {
     checks->addWidget(BuildCheckBox(tr("Fullscreen"), "fullscreen", &TToolSettings::fullscreen));
     checks->addWidget(BuildCheckBox(tr("Texture Compress"), "texcomp", &TToolSettings::texcomp));
     checks->addWidget(BuildCheckBox(tr("Show FPS"), "showFps", &TToolSettings::showFps));
+    checks->addWidget(BuildCheckBox(tr("Limit FPS to 60"), "fpsLimit", &TToolSettings::fpsLimit));
+    checks->addWidget(BuildCheckBox(tr("VSync"), "vsync", &TToolSettings::vsync));
     checks->addWidget(BuildCheckBox(tr("VBO"), "vbo", &TToolSettings::vbo));
     layout->addLayout(checks);
 

@@ -26,6 +26,8 @@ constexpr TToolKey bpp{"Video", "bpp", "16"};
 constexpr TToolKey fullscreen{"Video", "fullscreen", "0"};
 constexpr TToolKey texcomp{"Video", "texcomp", "0"};
 constexpr TToolKey showFps{"Video", "show_fps", "1"};
+constexpr TToolKey fpsLimit{"Video", "fps_limit", "0"};
+constexpr TToolKey vsync{"Video", "vsync", "1"};
 constexpr TToolKey vbo{"Video", "vbo", "1"};
 constexpr TToolKey music{"Sound", "music", "1"};
 constexpr TToolKey effects{"Sound", "effects", "1"};
@@ -126,6 +128,8 @@ void TConfigModel::ReadSettings() {
     s.fullscreen = GetInt(document, key::fullscreen) != 0;
     s.texcomp = GetInt(document, key::texcomp) != 0;
     s.showFps = GetInt(document, key::showFps) != 0;
+    s.fpsLimit = GetInt(document, key::fpsLimit) != 0;
+    s.vsync = GetInt(document, key::vsync) != 0;
     s.vbo = GetInt(document, key::vbo) != 0;
     s.music = GetInt(document, key::music) != 0;
     s.effects = GetInt(document, key::effects) != 0;
@@ -156,6 +160,8 @@ std::vector<std::string> TConfigModel::Save() const {
     SetBool(document, key::fullscreen, s.fullscreen);
     SetBool(document, key::texcomp, s.texcomp);
     SetBool(document, key::showFps, s.showFps);
+    SetBool(document, key::fpsLimit, s.fpsLimit);
+    SetBool(document, key::vsync, s.vsync);
     SetBool(document, key::vbo, s.vbo);
     SetBool(document, key::music, s.music);
     SetBool(document, key::effects, s.effects);

@@ -48,6 +48,8 @@ struct TToolSettings {
     bool fullscreen = false;
     bool texcomp = false;
     bool showFps = true;
+    bool fpsLimit = false;   // cap the frame rate at 60
+    bool vsync = true;       // wait for the display's refresh
     bool vbo = true;
     bool music = true;
     bool effects = true;
@@ -77,7 +79,7 @@ public:
     // malformed files give defaults and empty lists.
     void Load(const std::string& startDirectory);
 
-    // Writes the twelve "Video" and "Sound" keys (width and height only
+    // Writes the fourteen "Video" and "Sound" keys (width and height only
     // when a resolution is selected; every other key and line stays as the
     // file has it) and rewrites both playlists, creating their folders when
     // missing. Returns the files that could not be written.

@@ -43,6 +43,7 @@ void TInput::Unacquire(int which) {
 }
 
 void TInput::PollKeyboard() {
+    ++pollCount_;
     if (!keyboard_) return;
     uint32_t count = 0;
     if (keyboard_->ReadEvents(events.data(), kEventCapacity, count) != TReadResult::Ok) {
@@ -53,8 +54,32 @@ void TInput::PollKeyboard() {
     if (count > kEventCapacity) count = kEventCapacity;
     for (uint32_t i = 0; i < count; ++i) {
         keyDown[events[i].scanCode & 0xFF] = (events[i].data & 0x80) ? 1 : 0;
+        if (keepTimeline_) {
+            TInputRecord record;
+            record.time = events[i].timeStamp;
+            record.kind = TInputRecord::kKey;
+            record.code = static_cast<int32_t>(events[i].scanCode & 0xFF);
+            record.down = (events[i].data & 0x80) != 0;
+            AppendToTimeline(record);
+        }
     }
     eventCount = count;
+}
+
+void TInput::KeepTimeline(bool keep) {
+    keepTimeline_ = keep;
+    if (!keep) timeline_.clear();
+}
+
+void TInput::AppendToTimeline(const TInputRecord& record) {
+    // Devices stamp in order, but the mouse is read after the keyboard: a
+    // mouse record goes before the keyboard's later ones of the same poll.
+    TInputRecord stamped = record;
+    stamped.poll = pollCount_;
+    auto at = timeline_.end();
+    while (at != timeline_.begin() && (at - 1)->time > record.time) --at;
+    timeline_.insert(at, stamped);
+    while (timeline_.size() > kTimelineCapacity) timeline_.pop_front();
 }
 
 void TInput::PollMouse() {
@@ -67,6 +92,23 @@ void TInput::PollMouse() {
         return;
     }
     currentMouse = state;
+    mouseEvents_.clear();
+    mouse_->ReadEvents(mouseEvents_);
+    if (!keepTimeline_) return;
+    for (const TMouseEvent& event : mouseEvents_) {
+        TInputRecord record;
+        record.time = event.timeStamp;
+        if (event.button >= 0) {
+            record.kind = TInputRecord::kButton;
+            record.code = event.button;
+            record.down = event.down;
+        } else {
+            record.kind = TInputRecord::kMotion;
+            record.dx = event.dx;
+            record.dy = event.dy;
+        }
+        AppendToTimeline(record);
+    }
 }
 
 bool TInput::KeyDown(int code) const { return keyDown[static_cast<uint32_t>(code) & 0xFF] != 0; }

@@ -1,13 +1,30 @@
 // The game's keyboard and mouse service: a key-down table by scan code, the
 // key-down events of the latest poll and the mouse states of the latest two
-// polls. Polled once per drawn frame, keyboard first.
+// polls. Polled once per drawn frame, keyboard first. On request it also
+// keeps the timeline: every key and mouse change with the time it was seen,
+// for a game world that steps its physics tick by tick.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <vector>
 
+#include "input/control_input.h"
 #include "input/input_devices.h"
 #include "shell/message_box.h"
+
+// One change of the keyboard or the mouse on the timeline.
+struct TInputRecord {
+    enum TKind : uint8_t { kKey, kButton, kMotion };
+    uint32_t time = 0;  // the game clock's milliseconds
+    uint32_t poll = 0;  // the keyboard poll that took it in (TInput::PollCount)
+    TKind kind = kKey;
+    int32_t code = 0;   // kKey: scan code; kButton: 0 to 3
+    bool down = false;  // kKey, kButton
+    int32_t dx = 0;     // kMotion
+    int32_t dy = 0;
+};
 
 // Scan codes the program uses as fixed numbers.
 namespace key_code {
@@ -21,9 +38,12 @@ constexpr int kRight = 205;
 constexpr int kDown = 208;
 }  // namespace key_code
 
-class TInput {
+class TInput final : public IControlInput {
 public:
     static constexpr uint32_t kEventCapacity = 10;
+    // The timeline drops its oldest records beyond this many, so that input
+    // nobody takes (a long stay in the menus) cannot pile up.
+    static constexpr size_t kTimelineCapacity = 4096;
     enum { kBoth = 0, kMouseOnly = 1, kKeyboardOnly = 2 };
 
     // Takes the devices (either may be null: that device then never reports
@@ -37,11 +57,20 @@ public:
     void PollKeyboard();
     void PollMouse();
 
-    // Only the low 8 bits of a code count.
-    bool KeyDown(int code) const;
-    bool KeyPressed(int code) const;
-    bool MouseButtonPressed(int button) const;
-    TMouseState MouseState() const { return currentMouse; }
+    bool KeyDown(int code) const override;
+    bool KeyPressed(int code) const override;
+    bool MouseButtonPressed(int button) const override;
+    TMouseState MouseState() const override { return currentMouse; }
+
+    // Polls append to the timeline while it is kept; it is emptied when
+    // switched off. Records are in time order; at equal times the keyboard's
+    // come first, as it is polled first.
+    void KeepTimeline(bool keep);
+    bool KeepsTimeline() const { return keepTimeline_; }
+    std::deque<TInputRecord>& Timeline() { return timeline_; }
+    const std::deque<TInputRecord>& Timeline() const { return timeline_; }
+    // Keyboard polls so far; a frame's mouse poll counts with its keyboard poll.
+    uint32_t PollCount() const { return pollCount_; }
 
     TMouseState previousMouse;
     TMouseState currentMouse;
@@ -51,8 +80,13 @@ public:
 
 private:
     void Failure(const char* text);
+    void AppendToTimeline(const TInputRecord& record);
 
     IKeyboardDevice* keyboard_ = nullptr;
     IMouseDevice* mouse_ = nullptr;
     IMessageBox* messages_ = nullptr;
+    bool keepTimeline_ = false;
+    uint32_t pollCount_ = 0;
+    std::deque<TInputRecord> timeline_;
+    std::vector<TMouseEvent> mouseEvents_;
 };

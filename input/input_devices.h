@@ -4,12 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // DirectInput-style buffered keyboard event.
 struct TKeyEvent {
     uint32_t scanCode = 0;  // DirectInput scan code
     uint32_t data = 0;      // bit 7 set: key down; clear: key up
-    uint32_t timeStamp = 0;
+    uint32_t timeStamp = 0;  // when it was seen, in the game clock's milliseconds
     uint32_t sequence = 0;
     uintptr_t appData = 0;
 };
@@ -21,6 +22,16 @@ struct TMouseState {
     int32_t y = 0;
     int32_t z = 0;
     uint8_t buttons[4] = {0, 0, 0, 0};
+};
+
+// Buffered mouse event: one movement or one button change, stamped like a
+// key event.
+struct TMouseEvent {
+    uint32_t timeStamp = 0;
+    int32_t dx = 0;
+    int32_t dy = 0;
+    int32_t button = -1;  // 0 to 3 for a button change, -1 for a movement
+    bool down = false;
 };
 
 enum class TAcquireResult {
@@ -51,4 +62,7 @@ public:
     virtual void Unacquire() = 0;
     // The movement and buttons since the previous read; false when unacquired.
     virtual bool ReadState(TMouseState& state) = 0;
+    // The same movements and button changes one by one, oldest first, since
+    // the previous call; read together with ReadState. Appends to `events`.
+    virtual void ReadEvents(std::vector<TMouseEvent>& events) = 0;
 };

@@ -128,6 +128,7 @@ TGLWindow::TGLWindow(IMessageBox& messages, const TVideoSettings& video)
       anisoSetting(video.anisoFilter),
       vbo(video.vbo),
       sMipmap(video.sMipmap),
+      vsync(video.vsync),
       messages_(messages) {}
 
 TGLWindow::~TGLWindow() { Kill(); }
@@ -213,6 +214,9 @@ bool TGLWindow::OpenWindow() {
         ShowFailure("Can't Activate The GL Rendering Context.");
         return false;
     }
+    // Without vsync the frame rate is the machine's; with it, the display's
+    // (where the driver offers neither choice, it keeps its own).
+    SDL_GL_SetSwapInterval(vsync ? 1 : 0);
 
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);

@@ -112,6 +112,7 @@ public:
     float anisoSetting;
     bool vbo;      // kept, not consulted
     bool sMipmap;  // kept, not consulted
+    bool vsync;    // swap on the display's refresh
 
 private:
     bool OpenWindow();

@@ -54,7 +54,7 @@ void TSdlKeyboard::OnKeyEvent(const SDL_KeyboardEvent& event) {
     TKeyEvent key;
     key.scanCode = static_cast<uint32_t>(code);
     key.data = event.state == SDL_PRESSED ? 0x80 : 0x00;
-    key.timeStamp = event.timestamp;
+    key.timeStamp = clock_ ? clock_->MultimediaMilliseconds() : event.timestamp;
     key.sequence = sequence_++;
     buffer_.push_back(key);
 }
@@ -73,8 +73,13 @@ int TSdlMouse::ButtonIndex(uint8_t sdlButton) {
     }
 }
 
+uint32_t TSdlMouse::Stamp(uint32_t sdlTimestamp) const {
+    return clock_ ? clock_->MultimediaMilliseconds() : sdlTimestamp;
+}
+
 void TSdlMouse::ClearState() {
     pending_ = TMouseState{};
+    events_.clear();
     std::fill(std::begin(held_), std::end(held_), false);
     std::fill(std::begin(pressedSinceRead_), std::end(pressedSinceRead_), false);
 }
@@ -111,10 +116,28 @@ bool TSdlMouse::ReadState(TMouseState& state) {
     return true;
 }
 
+void TSdlMouse::ReadEvents(std::vector<TMouseEvent>& events) {
+    events.insert(events.end(), events_.begin(), events_.end());
+    events_.clear();
+}
+
 void TSdlMouse::OnMotion(const SDL_MouseMotionEvent& event) {
     if (!acquired_) return;
     pending_.x += event.xrel;
     pending_.y += event.yrel;
+    // Movements seen at the same moment are one record: a fast mouse sends
+    // hundreds of them a second.
+    const uint32_t stamp = Stamp(event.timestamp);
+    if (!events_.empty() && events_.back().button < 0 && events_.back().timeStamp == stamp) {
+        events_.back().dx += event.xrel;
+        events_.back().dy += event.yrel;
+        return;
+    }
+    TMouseEvent motion;
+    motion.timeStamp = stamp;
+    motion.dx = event.xrel;
+    motion.dy = event.yrel;
+    events_.push_back(motion);
 }
 
 void TSdlMouse::OnButton(const SDL_MouseButtonEvent& event) {
@@ -124,6 +147,11 @@ void TSdlMouse::OnButton(const SDL_MouseButtonEvent& event) {
     const bool down = event.state == SDL_PRESSED;
     held_[index] = down;
     if (down) pressedSinceRead_[index] = true;
+    TMouseEvent change;
+    change.timeStamp = Stamp(event.timestamp);
+    change.button = index;
+    change.down = down;
+    events_.push_back(change);
 }
 
 void TSdlMouse::OnWheel(const SDL_MouseWheelEvent& event) {

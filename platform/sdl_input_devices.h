@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "input/input_devices.h"
+#include "shell/clock_source.h"
 
 // Buffered keyboard: key-down and key-up events by DirectInput scan code.
 class TSdlKeyboard final : public IKeyboardDevice {
@@ -18,7 +19,7 @@ public:
     // Events the buffer holds between two reads; one more is an overflow.
     static constexpr uint32_t kBufferSize = 10;
 
-    explicit TSdlKeyboard(SDL_Window* window) : window_(window) {}
+    explicit TSdlKeyboard(SDL_Window* window, IClockSource* clock = nullptr) : window_(window), clock_(clock) {}
 
     TAcquireResult Acquire() override;
     void Unacquire() override;
@@ -34,6 +35,7 @@ public:
 
 private:
     SDL_Window* window_;
+    IClockSource* clock_;
     bool acquired_ = false;
     bool overflow_ = false;
     std::vector<TKeyEvent> buffer_;
@@ -49,7 +51,7 @@ public:
     // DirectInput reports one wheel notch as 120 units.
     static constexpr int32_t kWheelNotch = 120;
 
-    explicit TSdlMouse(SDL_Window* window) : window_(window) {}
+    explicit TSdlMouse(SDL_Window* window, IClockSource* clock = nullptr) : window_(window), clock_(clock) {}
     ~TSdlMouse() override;
     TSdlMouse(const TSdlMouse&) = delete;
     TSdlMouse& operator=(const TSdlMouse&) = delete;
@@ -57,6 +59,7 @@ public:
     TAcquireResult Acquire() override;
     void Unacquire() override;
     bool ReadState(TMouseState& state) override;
+    void ReadEvents(std::vector<TMouseEvent>& events) override;
 
     void OnMotion(const SDL_MouseMotionEvent& event);
     void OnButton(const SDL_MouseButtonEvent& event);
@@ -70,10 +73,13 @@ public:
 
 private:
     void ClearState();
+    uint32_t Stamp(uint32_t sdlTimestamp) const;
 
     SDL_Window* window_;
+    IClockSource* clock_;
     bool acquired_ = false;
     TMouseState pending_;
+    std::vector<TMouseEvent> events_;
     bool held_[4] = {false, false, false, false};
     bool pressedSinceRead_[4] = {false, false, false, false};
 };

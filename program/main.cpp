@@ -37,8 +37,8 @@ int main(int, char**) {
 
     if (!window.Create()) return 0;
 
-    TSdlKeyboard keyboard(window.SdlWindow());
-    TSdlMouse mouse(window.SdlWindow());
+    TSdlKeyboard keyboard(window.SdlWindow(), &clock);
+    TSdlMouse mouse(window.SdlWindow(), &clock);
     TSdlEventPump pump(&keyboard, &mouse);
     input.Init(&keyboard, &mouse, &messages);  // without devices the game runs without keys
 

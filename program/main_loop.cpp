@@ -82,6 +82,7 @@ void TMainLoop::Frame() {
             case gsPause:
                 state = gsPaused;
                 game.TickTimer();
+                game.Suspend();
                 menu.ShowScreen(TMenu::kGameScreen);
                 break;
             case gsEndGame:

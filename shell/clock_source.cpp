@@ -11,6 +11,13 @@ int64_t SteadyNanoseconds() {
 }
 }  // namespace
 
+int64_t TickIndexOf(uint32_t tickCountMilliseconds) {
+    // Rounded up: the reading drops the fraction of a millisecond.
+    return (static_cast<int64_t>(tickCountMilliseconds) * 64 + 999) / 1000;
+}
+
+uint32_t TickTimeOf(int64_t tick) { return static_cast<uint32_t>(tick * 125 / 8); }
+
 TSystemClock::TSystemClock() : startNanoseconds_(SteadyNanoseconds()) {}
 
 bool TSystemClock::CounterFrequency(int64_t& ticksPerSecond) {

@@ -20,6 +20,11 @@ public:
     virtual void Sleep(uint32_t milliseconds) = 0;
 };
 
+// The tick count's 64 Hz ticks: the index of the tick a reading belongs to
+// (a reading of floor(n * 15.625) ms is tick n), and the reading of tick n.
+int64_t TickIndexOf(uint32_t tickCountMilliseconds);
+uint32_t TickTimeOf(int64_t tick);
+
 // The real clock on std::chrono. The tick count advances in steps of
 // 15.625 ms (64 Hz), like the system tick the game's physics was tuned on.
 class TSystemClock final : public IClockSource {

@@ -14,6 +14,7 @@ constexpr TSettingKey anisoFilter{"Video", "aniso_filter", "0.0"};
 constexpr TSettingKey texcomp{"Video", "texcomp", "1"};
 constexpr TSettingKey vbo{"Video", "vbo", "0"};
 constexpr TSettingKey sMipmap{"Video", "s_mipmap", "1"};
+constexpr TSettingKey vsync{"Video", "vsync", "1"};
 constexpr TSettingKey showFps{"Video", "show_fps", "0"};
 constexpr TSettingKey fpsLimit{"Video", "fps_limit", "0"};
 
@@ -37,6 +38,7 @@ constexpr TSettingKey bhRadius{"Physics", "bh_radius", "100.0"};
 constexpr TSettingKey magnetMaxForce{"Physics", "magnet_max_force", "-2.0"};
 constexpr TSettingKey magnetRadius{"Physics", "magnet_radius", "100.0"};
 constexpr TSettingKey timeBetweenShoot{"Physics", "time_between_shoot", "0.01"};
+constexpr TSettingKey catchUp{"Physics", "catch_up", "1"};
 
 constexpr TSettingKey maxSpeedRadius{"Camera", "max_speed_radius", "500.0"};
 constexpr TSettingKey minSpeedRadius{"Camera", "min_speed_radius", "1.0"};
@@ -57,12 +59,12 @@ constexpr TSettingKey reset{"Keys", "reset", "88"};
 }  // namespace key
 
 const std::vector<TSettingKey> kAllKeys = {
-    key::width, key::height, key::bpp, key::fullscreen, key::anisoFilter, key::texcomp, key::vbo, key::sMipmap,
+    key::width, key::height, key::bpp, key::fullscreen, key::anisoFilter, key::texcomp, key::vbo, key::sMipmap, key::vsync,
     key::showFps, key::fpsLimit,
     key::effects, key::music, key::musicVolume, key::effectVolume, key::random,
     key::ropePush, key::ropeIn, key::ropeOut, key::gravity, key::minLength, key::maxLength, key::shootPower,
     key::hookMass, key::ballMass, key::bhMaxForce, key::bhRadius, key::magnetMaxForce, key::magnetRadius,
-    key::timeBetweenShoot,
+    key::timeBetweenShoot, key::catchUp,
     key::maxSpeedRadius, key::minSpeedRadius, key::maxSpeed, key::cameraZ,
     key::left, key::right, key::up, key::down, key::lock, key::nextSong, key::prevSong, key::playSong,
     key::stopSong, key::startGame, key::reset,
@@ -98,6 +100,7 @@ TVideoSettings ReadVideoSettings(const std::string& settingsPath) {
     s.texcomp = r.Bool(key::texcomp);
     s.vbo = r.Bool(key::vbo);
     s.sMipmap = r.Bool(key::sMipmap);
+    s.vsync = r.Bool(key::vsync);
     return s;
 }
 
@@ -137,6 +140,7 @@ TPhysicsSettings ReadPhysicsSettings(const std::string& settingsPath) {
     s.magnetMaxForce = r.Float(key::magnetMaxForce);
     s.magnetRadius = r.Float(key::magnetRadius);
     s.timeBetweenShoot = r.Double(key::timeBetweenShoot);
+    s.catchUp = r.Int(key::catchUp);
     return s;
 }
 

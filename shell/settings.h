@@ -25,6 +25,8 @@ struct TVideoSettings {
     bool texcomp = true;
     bool vbo = false;
     bool sMipmap = true;
+    // Wait for the display's refresh before showing a frame.
+    bool vsync = true;
 };
 
 // Read each time a new game starts.
@@ -56,6 +58,10 @@ struct TPhysicsSettings {
     float magnetMaxForce = -2.0f;
     float magnetRadius = 100.0f;
     double timeBetweenShoot = 0.01;
+    // How many ticks of the 64 Hz clock one frame may make up. 1 steps once
+    // per frame whatever time has passed; more keeps the game's pace on a
+    // machine that draws fewer than 64 frames a second (see TGame::Update).
+    int catchUp = 1;
 };
 
 struct TCameraSettings {

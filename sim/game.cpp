@@ -67,6 +67,12 @@ void TGame::SetLinks(const TGameLinks& links) {
 
 void TGame::NewGame() {
     keys = ReadKeySettings();
+    catchUp = ::ReadPhysicsSettings().catchUp;
+    if (links_.input) links_.input->KeepTimeline(catchUp > 1);
+    // Ticks count from the start of the game, so that the first frame makes
+    // up the time since then like any other.
+    resync_ = true;
+    lastTick_ = TickIndexOf(clockSource_->TickCount());
     if (links_.window) {
         TTextureHandle texture = 0;
         if (links_.window->LoadTexture("Textures/vanto.png", texture)) links_.window->SetBallTexture(texture);
@@ -85,7 +91,7 @@ void TGame::NewGame() {
 
     hud = ReadHudSettings();
     clockStarted = false;
-    clock.totalTimeText = "0:0:000";
+    clock.ShowTotalTimeAsZero();
     clock.gameTime = 0.0;
     interpolationFactor = 1.0;
 }
@@ -197,6 +203,7 @@ void TGame::RestartLevel() {
 }
 
 void TGame::UnloadLevel() {
+    if (links_.input) links_.input->KeepTimeline(false);
     if (links_.sound) links_.sound->FreeZoneSounds();
     physics.ClearFields();
     if (links_.levelTextures) links_.levelTextures->Clear();
@@ -207,66 +214,116 @@ void TGame::TickTimer() { frameTimer.Tick(); }
 
 void TGame::Update() {
     now = static_cast<double>(clockSource_->TickCount());
-    if (now > frameStamp) {
+    bool stepped = false;
+    if (catchUp > 1) {
+        UpdateByTicks();
+    } else if (now > frameStamp) {
         for (int pass = 0; pass < kStepsPerTick; ++pass) {
             if (playing) StepWorld();
         }
         frameStamp = now;
+        stepped = true;
     }
+    // Stepping by ticks has handled each tick's events already; what is left
+    // was posted outside the steps (the in-game menu's restart).
     HandleEvents();
+    if (stepped && tickObserver_) tickObserver_(TickIndexOf(static_cast<uint32_t>(now)));
     if (hud.fpsLimit) limiter_.LimitFrameRate();
     interpolationFactor = 1.0;
     camera.interpolationFactor = 1.0;
 }
 
-void TGame::HandleEvents() {
-    if (!links_.events) return;
-    // A restart runs a settling step, which posts a death again when the
-    // start lies within reach of a deadly outline; restarting for that in
-    // the same frame would never end. So the level restarts at most once per
-    // frame (a death the restart itself causes is dropped), and the frame
-    // goes on to the player's input, where Escape still leads to the menu.
-    bool restarted = false;
-    while (std::optional<TGameEvent> event = links_.events->TakeNewest()) HandleEvent(*event, restarted);
+void TGame::UpdateByTicks() {
+    const int64_t tick = TickIndexOf(static_cast<uint32_t>(now));
+    if (resync_) {
+        if (links_.input) tickInput_.Sync(*links_.input);
+        resync_ = false;
+    }
+    // The first frame after a menu steps one tick, as a frame without
+    // catch-up would: the time away is not made up.
+    if (lastTick_ == kNoTick) lastTick_ = tick - 1;
+    if (tick < lastTick_) lastTick_ = tick;  // the tick count wrapped
+    if (tick == lastTick_) return;
+    // Beyond `catchUp` ticks the time is given up: a frame that took a
+    // second must not be followed by a second of steps without a picture.
+    for (int64_t n = std::max(lastTick_ + 1, tick - catchUp + 1); n <= tick; ++n) RunTick(n);
+    lastTick_ = tick;
+    frameStamp = now;
 }
 
-void TGame::HandleEvent(const TGameEvent& event, bool& restarted) {
+void TGame::RunTick(int64_t tick) {
+    if (links_.input) ApplyControls(tickInput_.Take(*links_.input, TickTimeOf(tick)), kTickSeconds);
+    firstStepOfTick_ = true;
+    for (int pass = 0; pass < kStepsPerTick; ++pass) {
+        if (playing) StepWorld();
+    }
+    firstStepOfTick_ = false;
+    HandleEvents();
+    if (tickObserver_) tickObserver_(tick);
+}
+
+void TGame::HandleEvents() {
+    if (!links_.events) return;
+    // Newest first. A restart ends the run: what its own settling step posts
+    // belongs to the fresh run, except a death, which is dropped (a start
+    // within reach of a deadly outline would restart for ever); the older
+    // events still waiting belong to the run that ended, and nothing of
+    // theirs may reach the fresh one.
+    TEventQueue& queue = *links_.events;
+    bool restarted = false;
+    size_t endedRunEvents = 0;
+    while (!queue.Empty()) {
+        const bool ofEndedRun = restarted && queue.Count() <= endedRunEvents;
+        const bool ofSettlingStep = restarted && !ofEndedRun;
+        const TGameEvent event = *queue.TakeNewest();
+        if (ofSettlingStep && (event.kind == kEventBallDeath || event.kind == kEventRestartLevel)) {
+            if (eventObserver_) eventObserver_(event);
+            continue;
+        }
+        const size_t older = queue.Count();
+        if (HandleEvent(event, ofEndedRun)) {
+            restarted = true;
+            endedRunEvents = older;
+        }
+    }
+}
+
+bool TGame::HandleEvent(const TGameEvent& event, bool ofEndedRun) {
     if (eventObserver_) eventObserver_(event);
-    const auto restartOnce = [&] {
-        if (restarted) return;
-        restarted = true;
-        RestartLevel();
-    };
     ISoundPlayer* sound = links_.sound;
     switch (event.kind) {
         case kEventPlaySample:
             if (sound) sound->PlayEffect(event.sample);
             break;
         case kEventRestartLevel:
-            restartOnce();
-            break;
+            if (ofEndedRun) break;
+            RestartLevel();
+            return true;
         case kEventBallCollision:
             if (sound) sound->PlayEffect(effect_number::kCollision);
-            clock.gameCollisions += 1;
+            if (!ofEndedRun) clock.gameCollisions += 1;
             break;
         case kEventZoneEntered:
-            if (sound) sound->PlayZoneSound(event.slot, event.volume);
+            if (sound && !ofEndedRun) sound->PlayZoneSound(event.slot, event.volume);
             break;
         case kEventZoneLeft:
-            if (sound) sound->StopZoneSound(event.slot);
+            if (sound && !ofEndedRun) sound->StopZoneSound(event.slot);
             break;
         case kEventZoneInside:
-            if (sound) sound->SetZoneSoundVolume(event.slot, event.volume);
+            if (sound && !ofEndedRun) sound->SetZoneSoundVolume(event.slot, event.volume);
             break;
         case kEventHookDeath:
-            rope.Release();
+            if (!ofEndedRun) rope.Release();
             break;
         case kEventBallDeath:
-            restartOnce();
-            break;
+            ++deaths;
+            if (ofEndedRun) break;
+            RestartLevel();
+            return true;
         default:
             break;
     }
+    return false;
 }
 
 void TGame::StepWorld() {
@@ -281,7 +338,14 @@ void TGame::StepWorld() {
         return;
     }
     if (links_.events) level.UpdateSoundZones(ball.position, *links_.events);
-    clock.Advance();
+    if (catchUp > 1) {
+        // The shot pause counts ticks, so that it lasts as many ticks at
+        // any frame rate.
+        clock.Advance(firstStepOfTick_ ? kTickSeconds : 0.0);
+        firstStepOfTick_ = false;
+    } else {
+        clock.Advance();
+    }
 }
 
 void TGame::FinishLevel() {
@@ -320,7 +384,7 @@ void TGame::StartRun() {
     clock.running = true;
     clock.timer.Tick();  // the waiting time is not counted
     if (!clockStarted) {
-        clock.totalTimeText = "0:0:000";
+        clock.ShowTotalTimeAsZero();
         clock.gameTime = 0.0;
         clockStarted = true;
     }
@@ -340,9 +404,17 @@ void TGame::HandleInput(TGameState& state) {
         if (input->KeyPressed(keys.playSong)) sound->PlayTrack(0);
         if (input->KeyPressed(keys.stopSong)) sound->StopMusic();
     }
-    if (input->KeyPressed(keys.reset)) RestartLevel();
+    if (catchUp > 1) {
+        ShowAimPoint(*input);  // the rest acts tick by tick in Update
+        return;
+    }
+    ApplyControls(*input, frameTimer.frameTime);
+}
 
-    const TMouseState mouse = input->MouseState();
+void TGame::ApplyControls(const IControlInput& input, double reelSeconds) {
+    if (input.KeyPressed(keys.reset)) RestartLevel();
+
+    const TMouseState mouse = input.MouseState();
     cursorOffset.x += static_cast<float>(mouse.x);
     cursorOffset.y -= static_cast<float>(mouse.y);
     cursorOffset.x = std::clamp(cursorOffset.x, -kCursorRangeX, kCursorRangeX);
@@ -351,13 +423,12 @@ void TGame::HandleInput(TGameState& state) {
     aimPoint = TVec2f(cursorOffset.x + static_cast<float>(focus.x), cursorOffset.y + static_cast<float>(focus.y));
 
     if (playing) {
-        const double frameTime = frameTimer.frameTime;
-        if (input->KeyDown(keys.up)) rope.Reel(-1, frameTime);
-        if (input->KeyDown(keys.down)) rope.Reel(+1, frameTime);
-        if (input->KeyDown(keys.left)) ball.swingRequest = -1;
-        if (input->KeyDown(keys.right)) ball.swingRequest = +1;
+        if (input.KeyDown(keys.up)) rope.Reel(-1, reelSeconds);
+        if (input.KeyDown(keys.down)) rope.Reel(+1, reelSeconds);
+        if (input.KeyDown(keys.left)) ball.swingRequest = -1;
+        if (input.KeyDown(keys.right)) ball.swingRequest = +1;
 
-        if (input->MouseButtonPressed(0) && clock.canShoot) {
+        if (input.MouseButtonPressed(0) && clock.canShoot) {
             clock.canShoot = false;
             clock.sinceLastShot = 0.0;
             const double bearing = Bearing(ball.position, TVec2(aimPoint));
@@ -367,7 +438,7 @@ void TGame::HandleInput(TGameState& state) {
                 event.sample = effect_number::kShot;
                 links_.events->Post(event);
             }
-        } else if (input->MouseButtonPressed(1)) {
+        } else if (input.MouseButtonPressed(1)) {
             rope.Release();
             if (links_.events) {
                 TGameEvent event = TGameEvent::OfKind(kEventPlaySample);
@@ -376,16 +447,28 @@ void TGame::HandleInput(TGameState& state) {
             }
         }
 
-        if (!input->KeyDown(keys.lock)) {
+        if (!input.KeyDown(keys.lock)) {
             aimPoint.x -= static_cast<float>(camera.velocity.x);
             aimPoint.y -= static_cast<float>(camera.velocity.z);
         }
     } else {
-        const bool start = input->KeyPressed(keys.startGame) || input->KeyPressed(keys.up) ||
-                           input->KeyPressed(keys.down) || input->KeyPressed(keys.left) ||
-                           input->KeyPressed(keys.right) || input->KeyPressed(keys.lock) ||
-                           input->MouseButtonPressed(0) || input->MouseButtonPressed(1);
+        const bool start = input.KeyPressed(keys.startGame) || input.KeyPressed(keys.up) ||
+                           input.KeyPressed(keys.down) || input.KeyPressed(keys.left) ||
+                           input.KeyPressed(keys.right) || input.KeyPressed(keys.lock) ||
+                           input.MouseButtonPressed(0) || input.MouseButtonPressed(1);
         if (start) StartRun();
+    }
+}
+
+void TGame::ShowAimPoint(const TInput& input) {
+    const TMouseState pending = TTickInputReader::PendingMotion(input);
+    const float x = std::clamp(cursorOffset.x + static_cast<float>(pending.x), -kCursorRangeX, kCursorRangeX);
+    const float y = std::clamp(cursorOffset.y - static_cast<float>(pending.y), -kCursorRangeY, kCursorRangeY);
+    const TVec2 focus = camera.Focus();
+    aimPoint = TVec2f(x + static_cast<float>(focus.x), y + static_cast<float>(focus.y));
+    if (playing && !input.KeyDown(keys.lock)) {
+        aimPoint.x -= static_cast<float>(camera.velocity.x);
+        aimPoint.y -= static_cast<float>(camera.velocity.z);
     }
 }
 
@@ -409,8 +492,8 @@ void TGame::Draw(bool paused) {
 
     if (hud.showFps) renderer->PrintText(10, 35, Format("FPS: %.0f", frameTimer.fps));
     renderer->PrintText(10, 50, "Collisions: " + std::to_string(clock.gameCollisions));
-    renderer->PrintText(10, 65, "Time: " + clock.gameTimeText);
-    renderer->PrintText(10, 80, "TT: " + clock.totalTimeText);
+    renderer->PrintText(10, 65, "Time: " + clock.GameTimeText());
+    renderer->PrintText(10, 80, "TT: " + clock.TotalTimeText());
     if (!playing && links_.window) {
         renderer->PrintText(links_.window->Width() / 2 - 30, links_.window->Height() / 2, "Press a key to play");
     }

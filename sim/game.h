@@ -4,6 +4,13 @@
 // player's input and to draw. A level is played in runs: it waits with
 // "Press a key to play" until the player starts, and a run ends at an end
 // zone (next level), on a death or too many collisions (restart).
+//
+// With catch-up on (`catchUp` > 1) the world steps by the 64 Hz tick instead
+// of by the frame: a frame that finds the tick count k ticks further runs
+// min(k, catchUp) ticks, each with its five steps, its events and the
+// player's controls of that tick (taken from the input's timeline), so the
+// game keeps its pace below 64 frames a second and the world is a function
+// of the input per tick alone.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +22,7 @@
 #include "audio/playlist.h"
 #include "audio/sound_player.h"
 #include "input/input.h"
+#include "input/tick_input.h"
 #include "level/level.h"
 #include "shell/clock_source.h"
 #include "shell/game_state.h"
@@ -67,6 +75,7 @@ public:
     // More collisions than this in one run restart the level.
     static constexpr int32_t kMaxCollisions = 3;
     static constexpr int kStepsPerTick = 5;
+    static constexpr double kTickSeconds = 1.0 / 64.0;
 
     explicit TGame(IClockSource& clock);
     ~TGame();
@@ -76,6 +85,9 @@ public:
     void SetLinks(const TGameLinks& links);
     // Called with every event the world handles, in handling order.
     void SetEventObserver(std::function<void(const TGameEvent&)> observer) { eventObserver_ = std::move(observer); }
+    // Called after every tick the world has stepped (its steps and events
+    // done) with the tick's index (TickIndexOf).
+    void SetTickObserver(std::function<void(int64_t)> observer) { tickObserver_ = std::move(observer); }
 
     // Reads the keys and the level list and loads the first level; throws
     // TLevelLoadError.
@@ -86,6 +98,13 @@ public:
     // Steps the world and handles the posted events; may throw
     // TLevelLoadError when an end zone leads to a level that cannot load.
     void Update();
+    // The main loop leaves the level for a menu: with catch-up on, the next
+    // Update counts ticks from then on instead of making up the time away,
+    // and input given meanwhile is not played into the level.
+    void Suspend() {
+        resync_ = true;
+        lastTick_ = kNoTick;
+    }
     void HandleInput(TGameState& state);
     void Draw(bool paused);
 
@@ -115,6 +134,12 @@ public:
     bool playing = false;
     TTextureHandle cursorTexture = 0;
     bool outlinesShown = false;
+    // [Physics] catch_up, read by NewGame: the ticks one frame may make up.
+    // 1 or less steps by the frame, exactly as without it.
+    int catchUp = 1;
+    // Deaths since NewGame: every death handled, also those a restart in the
+    // same tick leaves without a second restart.
+    int32_t deaths = 0;
 
 private:
     void ReadPhysicsSettings();
@@ -123,13 +148,31 @@ private:
     void PlaceMarkers();
     void FinishLevel();
     void HandleEvents();
-    // `restarted`: whether this frame's events have restarted the level yet.
-    void HandleEvent(const TGameEvent& event, bool& restarted);
+    // Returns true when the event restarted the level. Of an event of a run
+    // a restart has just ended only the sounds play and the deaths count:
+    // its collisions, rope releases, zone sounds and restarts were that run's.
+    bool HandleEvent(const TGameEvent& event, bool ofEndedRun);
+    void UpdateByTicks();
+    void RunTick(int64_t tick);
+    // The player controls that act on the world (the reset key, aiming,
+    // reeling, swinging, shooting, releasing, starting a run), read from a
+    // frame's input or a tick's; reeling lasts `reelSeconds`.
+    void ApplyControls(const IControlInput& input, double reelSeconds);
+    // The drawn aim point while stepping by ticks: the cursor with the
+    // movement no tick has taken yet.
+    void ShowAimPoint(const TInput& input);
     void StartRun();
     void CentreOnBall();
 
     TGameLinks links_;
     std::function<void(const TGameEvent&)> eventObserver_;
+    std::function<void(int64_t)> tickObserver_;
+    TTickInputReader tickInput_;
+    // The latest tick stepped; kNoTick: the next Update steps one tick.
+    static constexpr int64_t kNoTick = INT64_MIN;
+    int64_t lastTick_ = kNoTick;
+    bool resync_ = true;
+    bool firstStepOfTick_ = false;
     TPhysicsSettings physicsSettings_;
     TFrameRateLimiter limiter_;
     IClockSource* clockSource_;

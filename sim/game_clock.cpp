@@ -11,22 +11,22 @@ std::string TGameClock::FormatTime(double seconds) {
     return text;
 }
 
-void TGameClock::Advance() {
+void TGameClock::Advance(std::optional<double> shotPauseStep) {
     if (!running) return;
     timer.Tick();
     const double dt = timer.frameTime;
     gameTime += dt;
-    gameTimeText = FormatTime(gameTime);
+    gameTimeZero_ = false;
     totalTime += dt;
-    totalTimeText = FormatTime(totalTime);
-    sinceLastShot += dt;
+    totalTimeZero_ = false;
+    sinceLastShot += shotPauseStep.value_or(dt);
     if (shotInterval > 0.0 && sinceLastShot >= shotInterval) canShoot = true;
 }
 
 void TGameClock::Reset() {
     gameCollisions = 0;
     running = false;
-    gameTimeText = "0:0:000";
+    gameTimeZero_ = true;
     sinceLastShot = 0.0;
     canShoot = false;
 }

@@ -271,4 +271,7 @@ TEST(GameDirectory, SettingsHoldTheShippedValuesAndTheGameDefaultsElsewhere) {
     const TSoundSettings sound = ReadSoundSettings(path);
     EXPECT_GE(sound.musicVolume, 30);
     EXPECT_GE(sound.effectVolume, 30);
+    // The campaign is proven down to 30 frames a second with catch-up on.
+    EXPECT_GE(ReadPhysicsSettings(path).catchUp, 8);
+    EXPECT_TRUE(ReadVideoSettings(path).vsync);
 }

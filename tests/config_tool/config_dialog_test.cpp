@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <deque>
 #include <memory>
 #include <string>
@@ -75,7 +77,13 @@ protected:
         return widget;
     }
 
-    void Click(const char* name) { QTest::mouseClick(Find<QAbstractButton>(name), Qt::LeftButton); }
+    // Near the left edge: a check box stretched by its layout takes clicks
+    // only on its box and its text, not in the middle of the widget.
+    void Click(const char* name) {
+        QAbstractButton* button = Find<QAbstractButton>(name);
+        const QPoint at(std::min(8, button->width() / 2), button->height() / 2);
+        QTest::mouseClick(button, Qt::LeftButton, {}, at);
+    }
 
     void ClickItem(const char* listName, int row) {
         QListWidget* list = Find<QListWidget>(listName);
@@ -152,13 +160,16 @@ TEST_F(ConfigDialogTest, ControlsChangeWhatIsSaved) {
     Click("colour32");
     Click("fullscreen");
     Click("showFps");
+    Click("fpsLimit");
+    Click("vsync");
     Find<QSlider>("anisoFilter")->setValue(4);
     Find<QSlider>("musicVolume")->setValue(80);
     Click("effects");
     Click("saveButton");
     EXPECT_EQ(dir_.Read("settings.ini"),
               "[Video]\r\nwidth=1600\r\nheight=1200\r\naniso_filter=16\r\nbpp=32\r\nfullscreen=1\r\ntexcomp=0\r\n"
-              "show_fps=0\r\nvbo=1\r\n[Sound]\r\nmusic=1\r\neffects=0\r\nmusic_vol=80\r\neffect_vol=1\r\n");
+              "show_fps=0\r\nfps_limit=1\r\nvsync=0\r\nvbo=1\r\n[Sound]\r\nmusic=1\r\neffects=0\r\nmusic_vol=80\r\n"
+              "effect_vol=1\r\n");
 }
 
 TEST_F(ConfigDialogTest, ALevelChosenElsewhereIsStoredInTheLevelsFolder) {
@@ -236,7 +247,7 @@ TEST_F(ConfigDialogTest, DeletingTheMiddleLevelSelectsTheFirst) {
 TEST_F(ConfigDialogTest, SavingUnchangedRewritesTheSameFiles) {
     const std::string settings =
         "[Video]\r\nwidth=640\r\nheight=480\r\naniso_filter=2\r\nbpp=32\r\nfullscreen=1\r\ntexcomp=1\r\nshow_fps=0\r\n"
-        "vbo=0\r\ns_mipmap=1\r\n[Sound]\r\nmusic=0\r\neffects=1\r\nmusic_vol=30\r\neffect_vol=90\r\nrandom=1\r\n"
+        "fps_limit=1\r\nvsync=0\r\nvbo=0\r\ns_mipmap=1\r\n[Sound]\r\nmusic=0\r\neffects=1\r\nmusic_vol=30\r\neffect_vol=90\r\nrandom=1\r\n"
         "[Keys]\r\nreset=87\r\n";
     dir_.Write("Levels/levels.m3u", kThreeLevels);
     dir_.Write("Music/playlist.m3u", kThreeTracks);

@@ -100,16 +100,18 @@ TEST(ConfigModelOpen, ValuesMapOntoTheControls) {
 TEST(ConfigModelOpen, CheckBoxesTakeTheirKeys) {
     TTempDir dir;
     const TConfigModel model = LoadWithSettings(
-        dir, "[Video]\nfullscreen=1\ntexcomp=1\nshow_fps=0\nvbo=0\n[Sound]\nmusic=0\neffects=2\n");
+        dir, "[Video]\nfullscreen=1\ntexcomp=1\nshow_fps=0\nfps_limit=1\nvsync=0\nvbo=0\n[Sound]\nmusic=0\neffects=2\n");
     EXPECT_TRUE(model.settings.fullscreen);
     EXPECT_TRUE(model.settings.texcomp);
     EXPECT_FALSE(model.settings.showFps);
+    EXPECT_TRUE(model.settings.fpsLimit);
+    EXPECT_FALSE(model.settings.vsync);
     EXPECT_FALSE(model.settings.vbo);
     EXPECT_FALSE(model.settings.music);
     EXPECT_TRUE(model.settings.effects);
 }
 
-TEST(ConfigModelSave, WritesTheTwelveKeysAndKeepsEverythingElse) {
+TEST(ConfigModelSave, WritesTheFourteenKeysAndKeepsEverythingElse) {
     TTempDir dir;
     TConfigModel model = LoadWithSettings(dir,
                                           "; tuned by hand\r\n"
@@ -132,6 +134,8 @@ TEST(ConfigModelSave, WritesTheTwelveKeysAndKeepsEverythingElse) {
     s.fullscreen = true;
     s.texcomp = true;
     s.showFps = false;
+    s.fpsLimit = false;
+    s.vsync = false;
     s.vbo = false;
     s.music = false;
     s.effects = true;
@@ -143,13 +147,14 @@ TEST(ConfigModelSave, WritesTheTwelveKeysAndKeepsEverythingElse) {
               "[Video]\r\n"
               "width=1024\r\n"
               "s_mipmap=0\r\n"
-              "fps_limit=1\r\n"
+              "fps_limit=0\r\n"
               "height=768\r\n"
               "aniso_filter=16\r\n"
               "bpp=32\r\n"
               "fullscreen=1\r\n"
               "texcomp=1\r\n"
               "show_fps=0\r\n"
+              "vsync=0\r\n"
               "vbo=0\r\n"
               "\r\n"
               "[Physics]\r\n"
@@ -171,7 +176,7 @@ TEST(ConfigModelSave, WithoutAFileWritesTheToolDefaults) {
     EXPECT_TRUE(model.Save().empty());
     EXPECT_EQ(dir.Read("settings.ini"),
               "[Video]\r\nwidth=800\r\nheight=600\r\naniso_filter=0\r\nbpp=16\r\nfullscreen=0\r\ntexcomp=0\r\n"
-              "show_fps=1\r\nvbo=1\r\n[Sound]\r\nmusic=1\r\neffects=1\r\nmusic_vol=1\r\neffect_vol=1\r\n");
+              "show_fps=1\r\nfps_limit=0\r\nvsync=1\r\nvbo=1\r\n[Sound]\r\nmusic=1\r\neffects=1\r\nmusic_vol=1\r\neffect_vol=1\r\n");
     // Both lists are written, their folders made.
     EXPECT_EQ(dir.Read("Levels/levels.m3u"), "#EXTM3U\r\n");
     EXPECT_EQ(dir.Read("Music/playlist.m3u"), "#EXTM3U\r\n");

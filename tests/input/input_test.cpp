@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "input/scripted_input.h"
+#include "input/tick_input.h"
 
 namespace {
 struct TInputFixture : ::testing::Test {
@@ -104,4 +108,67 @@ TEST(Input, WithoutDevicesNothingIsReported) {
     input.PollMouse();
     EXPECT_FALSE(input.KeyPressed(1));
     EXPECT_FALSE(input.MouseButtonPressed(0));
+}
+
+TEST_F(TInputFixture, TheTimelineKeepsEveryChangeInTimeOrderOnlyWhileAsked) {
+    keyboard.stamp = 5;
+    keyboard.Press(30);
+    Poll();
+    EXPECT_TRUE(input.Timeline().empty());
+
+    input.KeepTimeline(true);
+    keyboard.stamp = 20;
+    keyboard.Release(30);
+    mouse.stamp = 10;
+    mouse.Move(3, 4);
+    mouse.SetButton(0, true);
+    Poll();
+    std::vector<std::pair<uint32_t, TInputRecord::TKind>> seen;
+    for (const TInputRecord& record : input.Timeline()) seen.emplace_back(record.time, record.kind);
+    EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, TInputRecord::TKind>>{
+                        {10, TInputRecord::kMotion}, {10, TInputRecord::kButton}, {20, TInputRecord::kKey}}));
+    input.KeepTimeline(false);
+    EXPECT_TRUE(input.Timeline().empty());
+}
+
+TEST_F(TInputFixture, ATickTakesWhatCameBeforeItsTime) {
+    input.KeepTimeline(true);
+    keyboard.stamp = 0;
+    keyboard.Press(32);  // held from before
+    Poll();
+    TTickInputReader reader;
+    reader.Sync(input);  // a fresh start at the latest poll: its press is played
+    keyboard.stamp = 20;
+    keyboard.Press(17);
+    keyboard.Release(17);  // a tap inside the second tick
+    mouse.stamp = 20;
+    mouse.Move(-7, 2);
+    mouse.SetButton(1, true);
+    Poll();
+
+    const TTickInput& first = reader.Take(input, 15);
+    EXPECT_TRUE(first.KeyPressed(32));
+    EXPECT_TRUE(first.KeyDown(32));
+    EXPECT_FALSE(first.KeyPressed(17));
+    EXPECT_EQ(first.MouseState().x, 0);
+    EXPECT_EQ(TTickInputReader::PendingMotion(input).x, -7);
+
+    const TTickInput& second = reader.Take(input, 31);
+    EXPECT_FALSE(second.KeyPressed(32));
+    EXPECT_TRUE(second.KeyDown(32));
+    EXPECT_TRUE(second.KeyPressed(17));
+    EXPECT_FALSE(second.KeyDown(17));
+    EXPECT_TRUE(second.MouseButtonPressed(1));
+    EXPECT_EQ(second.MouseState().x, -7);
+    EXPECT_EQ(second.MouseState().y, 2);
+    EXPECT_TRUE(input.Timeline().empty());
+
+    // Starting again drops what earlier polls left and keeps what is held.
+    keyboard.stamp = 40;
+    keyboard.Release(32);
+    Poll();
+    Poll();
+    reader.Sync(input);
+    EXPECT_TRUE(input.Timeline().empty());
+    EXPECT_FALSE(reader.Take(input, 100).KeyDown(32));
 }

@@ -17,7 +17,7 @@ TEST(GameClock, TimeTexts) {
 TEST(GameClock, AdvancesOnlyWhileRunning) {
     TManualClock clock;
     TGameClock gameClock(clock);
-    EXPECT_EQ(gameClock.gameTimeText, "0:0:000");
+    EXPECT_EQ(gameClock.GameTimeText(), "0:0:000");
     clock.AdvanceSeconds(5.0);
     gameClock.Advance();
     EXPECT_EQ(gameClock.gameTime, 0.0);
@@ -27,8 +27,8 @@ TEST(GameClock, AdvancesOnlyWhileRunning) {
     clock.AdvanceSeconds(1.5);
     gameClock.Advance();
     EXPECT_DOUBLE_EQ(gameClock.gameTime, 1.5);
-    EXPECT_EQ(gameClock.gameTimeText, "0:1.500");
-    EXPECT_EQ(gameClock.totalTimeText, "0:1.500");
+    EXPECT_EQ(gameClock.GameTimeText(), "0:1.500");
+    EXPECT_EQ(gameClock.TotalTimeText(), "0:1.500");
 }
 
 TEST(GameClock, ShotPause) {
@@ -69,6 +69,6 @@ TEST(GameClock, ResetStopsButKeepsTheGameTime) {
     EXPECT_FALSE(gameClock.canShoot);
     EXPECT_EQ(gameClock.gameCollisions, 0);
     EXPECT_EQ(gameClock.sinceLastShot, 0.0);
-    EXPECT_EQ(gameClock.gameTimeText, "0:0:000");
+    EXPECT_EQ(gameClock.GameTimeText(), "0:0:000");
     EXPECT_DOUBLE_EQ(gameClock.gameTime, 2.0);
 }

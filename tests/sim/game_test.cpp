@@ -263,7 +263,7 @@ TEST_F(TGameFixture, DeadlyOutlineRestartsTheLevel) {
     // Back at the start (the restart runs one settling step).
     EXPECT_NEAR(game.ball.position.x, 0.0, 3.0);
     EXPECT_NEAR(game.ball.position.y, 0.0, 3.0);
-    EXPECT_EQ(game.clock.gameTimeText, "0:0:000");
+    EXPECT_EQ(game.clock.GameTimeText(), "0:0:000");
 }
 
 // The restart's settling step kills the ball again at once: the level
@@ -340,4 +340,163 @@ TEST_F(TGameFixture, LightListNearestPointLightFirst) {
     EXPECT_EQ(game.lightList[1].index, 1);
     EXPECT_FLOAT_EQ(game.lightList[1].distance, 50.0f);
     EXPECT_EQ(game.lightList[2].index, 0);
+}
+
+// A restart ends the run: events still queued from before it belong to the
+// ended run and change nothing in the fresh one, though every death counts.
+TEST_F(TGameFixture, EventsOfARunEndedByARestartStayWithIt) {
+    struct TCase {
+        const char* name;
+        std::vector<TGameEventKind> posted;  // oldest first
+        int32_t deaths;
+    };
+    const TCase cases[] = {
+        {"collision, then death", {kEventBallCollision, kEventBallDeath}, 1},
+        {"hook death, then ball death", {kEventHookDeath, kEventBallDeath}, 1},
+        {"ball death, then hook death", {kEventBallDeath, kEventHookDeath}, 1},
+        {"death, collision, death", {kEventBallDeath, kEventBallCollision, kEventBallDeath}, 2},
+        {"zone entered, then death", {kEventZoneEntered, kEventBallDeath}, 1},
+        {"menu restart after a collision", {kEventBallCollision, kEventRestartLevel}, 0},
+    };
+    WriteLevels({Room("VANTO", {0, 0})});
+    game.NewGame();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartRun();
+        game.deaths = 0;
+        sound.calls.clear();
+        for (TGameEventKind kind : c.posted) events.Post(kind);
+        Frame(++tick);
+        EXPECT_FALSE(game.playing);
+        EXPECT_EQ(game.clock.gameCollisions, 0);
+        EXPECT_TRUE(game.rope.attached);  // as the start gives it: the initial rope reached the ceiling
+        EXPECT_EQ(game.deaths, c.deaths);
+        EXPECT_EQ(std::count(sound.calls.begin(), sound.calls.end(), "StopZoneSounds"), 1);
+        EXPECT_EQ(std::count_if(sound.calls.begin(), sound.calls.end(),
+                                [](const std::string& call) { return call.rfind("PlayZoneSound", 0) == 0; }),
+                  0);
+    }
+}
+
+// A deadly floor stored before a solid wall: the ball strikes the wall and
+// then reaches the floor within one frame's steps.
+TEST_F(TGameFixture, AWallStruckBeforeADeathInTheSameFrameIsNotCarriedIntoTheFreshRun) {
+    TLevelSpec spec;
+    spec.starts = {{"VANTO", {0, 0}}};
+    spec.lines = {{"DEATHFLOOR", {{-100, -30}, {100, -30}}}, {"wall", {{10, -100}, {10, 100}}}};
+    WriteLevels({spec});
+    game.NewGame();
+    StartRun();
+    game.rope.Release();
+    game.ball.velocity = {6, -4};
+    std::vector<int32_t> handled;
+    game.SetEventObserver([&](const TGameEvent& event) { handled.push_back(event.kind); });
+    Frame(++tick);
+    ASSERT_NE(std::find(handled.begin(), handled.end(), kEventBallCollision), handled.end());
+    ASSERT_NE(std::find(handled.begin(), handled.end(), kEventBallDeath), handled.end());
+    EXPECT_FALSE(game.playing);
+    EXPECT_EQ(game.clock.gameCollisions, 0);
+    EXPECT_GE(game.deaths, 1);  // the steps after the first touch may touch again
+}
+
+namespace {
+
+// The same world stepped by the 64 Hz tick: settings.ini turns catch-up on,
+// and the clock reads whole ticks.
+struct TCatchUpFixture : TGameFixture {
+    void WriteCatchUp(int ticks) {
+        std::ofstream(dir.File("settings.ini")) << "[Physics]\ncatch_up=" << ticks << "\nrope_in=64\n";
+    }
+    // One frame at tick `n` of the system clock; input given before it is
+    // stamped with `inputTick`'s time unless said otherwise.
+    void FrameAtTick(int64_t n) {
+        clock.tickCount = TickTimeOf(n);
+        clock.counter = n * 15625;
+        input.PollKeyboard();
+        input.PollMouse();
+        game.TickTimer();
+        game.Update();
+        game.HandleInput(state);
+    }
+    void Stamp(int64_t n) {
+        keyboard.stamp = TickTimeOf(n);
+        mouse.stamp = TickTimeOf(n);
+    }
+    void Start() {
+        game.NewGame();
+        game.SetTickObserver([this](int64_t n) { stepped.push_back(n); });
+        Stamp(0);
+        keyboard.Press(28);
+        keyboard.Release(28);
+        FrameAtTick(1);
+        ASSERT_TRUE(game.playing);
+        stepped.clear();
+    }
+    std::vector<int64_t> stepped;
+};
+
+}  // namespace
+
+TEST_F(TCatchUpFixture, AFrameMakesUpTheTicksSinceTheLastUpToTheSetting) {
+    WriteCatchUp(8);
+    WriteLevels({Room("VANTO", {0, 0})});
+    Start();
+    FrameAtTick(1);  // the same tick: nothing
+    EXPECT_TRUE(stepped.empty());
+    FrameAtTick(4);
+    EXPECT_EQ(stepped, (std::vector<int64_t>{2, 3, 4}));
+    stepped.clear();
+    FrameAtTick(104);  // a frame that took 1.5 s: the rest of the time is given up
+    EXPECT_EQ(stepped, (std::vector<int64_t>{97, 98, 99, 100, 101, 102, 103, 104}));
+}
+
+TEST_F(TCatchUpFixture, ReelingMovesByTheTickNotByTheFrame) {
+    WriteCatchUp(8);
+    WriteLevels({Room("VANTO", {0, 0})});
+    Start();
+    const double length = game.rope.freeLength;
+    Stamp(1);
+    keyboard.Press(17);  // W: reel in, 64 units a second
+    FrameAtTick(1);
+    FrameAtTick(5);  // ticks 2 to 5 hold W
+    EXPECT_DOUBLE_EQ(game.rope.freeLength, length - 4.0);
+}
+
+TEST_F(TCatchUpFixture, InputLandsOnTheTickItWasGivenIn) {
+    WriteCatchUp(8);
+    WriteLevels({Room("VANTO", {0, 0})});
+    Start();
+    FrameAtTick(12);  // the shot pause passes
+    ASSERT_TRUE(game.clock.canShoot);
+    std::vector<bool> flying;
+    game.SetTickObserver([&](int64_t) { flying.push_back(game.rope.flying); });
+    Stamp(14);
+    mouse.Move(0, -100);
+    mouse.SetButton(0, true);  // seen during tick 15
+    FrameAtTick(16);
+    EXPECT_EQ(flying, (std::vector<bool>{false, false, true, true}));
+    EXPECT_NEAR(game.rope.shootBearing, 0.0, 1e-9);  // straight up at the cursor
+}
+
+TEST_F(TCatchUpFixture, AMenuInBetweenIsNeitherMadeUpNorPlayed) {
+    WriteCatchUp(8);
+    WriteLevels({Room("VANTO", {0, 0})});
+    Start();
+    game.Suspend();
+    Stamp(2);
+    keyboard.Press(88);  // F12 in the menu must not restart the level later
+    keyboard.Release(88);
+    input.PollKeyboard();
+    input.PollMouse();
+    FrameAtTick(500);
+    EXPECT_EQ(stepped, std::vector<int64_t>{500});
+    EXPECT_TRUE(game.playing);
+}
+
+TEST_F(TCatchUpFixture, WithOneTickThePartsFrameByFrameSteppingStays) {
+    WriteCatchUp(1);
+    WriteLevels({Room("VANTO", {0, 0})});
+    Start();
+    FrameAtTick(4);
+    EXPECT_EQ(stepped, std::vector<int64_t>{4});
 }

@@ -217,7 +217,7 @@ TEST(OutlineSearch, CampaignSolutionsMatchTheScan) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(solutions, error)) {
         if (entry.is_regular_file() && entry.path().filename().string()[0] != '.' &&
-            entry.path().extension() != ".md") {
+            entry.path().extension() == ".txt") {
             scripts.push_back(entry.path());
         }
     }

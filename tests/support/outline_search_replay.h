@@ -96,7 +96,7 @@ inline TReplay ReplayBothWays(const std::string& gameDir, const TInputScript& sc
             if (difference.empty() && indexed.FrameEvents() != scanned.FrameEvents()) difference = "events";
             if (difference.empty() &&
                 (a.levelList.current != b.levelList.current || a.playing != b.playing ||
-                 a.clock.gameCollisions != b.clock.gameCollisions || a.clock.gameTimeText != b.clock.gameTimeText)) {
+                 a.clock.gameCollisions != b.clock.gameCollisions || a.clock.GameTimeText() != b.clock.GameTimeText())) {
                 difference = "game state: " + indexed.Describe() + " against " + scanned.Describe();
             }
             if (!difference.empty()) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "audio/playlist.h"
 #include "level/scene_writer.h"
@@ -143,4 +147,87 @@ TEST(VantoSim, StartsAtAChosenLevelOfTheList) {
     const TRun beyond = RunSim("--game " + dir.Path().string() + " --level 2 " + script);
     EXPECT_EQ(beyond.exitCode, 2);
     EXPECT_NE(beyond.output.find("only 2 levels"), std::string::npos) << beyond.output;
+}
+
+namespace {
+
+// The world after every tick of a script played at `framesPerSecond` (0: one
+// frame per script frame), up to the script's last tick.
+std::vector<std::string> TickStates(const TInputScript& script, int framesPerSecond, int catchUp) {
+    std::vector<std::string> states;
+    THeadlessGame run;
+    run.SetFrameRate(framesPerSecond);
+    run.SetCatchUp(catchUp);
+    run.SetTickObserver([&](int64_t tick) {
+        if (tick <= static_cast<int64_t>(script.frames.size())) states.push_back(run.DescribeTick(tick, true));
+    });
+    run.NewGame();
+    for (const TScriptFrame& frame : script.frames) run.Frame(frame);
+    run.FinishScript();
+    return states;
+}
+
+// Start, swing, aim with the mouse, shoot, reel in, let go.
+const char* const kEveryKindOfInput =
+    "frame 28\n"
+    "frames 20 +32\n"
+    "frames 3 -32 mouse:40,-150\n"
+    "frame click:left\n"
+    "frames 7 +17\n"
+    "frames 5 -17 +30\n"
+    "frame -30 click:right\n"
+    "frames 60\n";
+
+}  // namespace
+
+TEST(VantoSim, WithCatchUpEveryFrameRateStepsTheSameTicks) {
+    TTempDir dir;
+    WriteGame(dir);
+    TScopedCurrentDir inside(dir.Path());
+    TInputScript script;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript(kEveryKindOfInput, script, error)) << error;
+    const std::vector<std::string> reference = TickStates(script, 0, 8);
+    ASSERT_EQ(reference.size(), script.frames.size());
+    for (int fps : {30, 60, 64, 144, 240}) {
+        SCOPED_TRACE(fps);
+        const std::vector<std::string> states = TickStates(script, fps, 8);
+        ASSERT_EQ(states.size(), reference.size());
+        for (size_t i = 0; i < states.size(); ++i) ASSERT_EQ(states[i], reference[i]) << "tick " << i + 1;
+    }
+    // Stepping once per frame instead, 30 frames a second step half the ticks.
+    EXPECT_LT(TickStates(script, 30, 1).size(), reference.size() * 6 / 10);
+}
+
+// The campaign's first solution on the shipped game directory, through the
+// simulator's own options: the states per tick match at 30, 60 and 144 fps.
+TEST(VantoSim, TheFirstSolutionIsTheSameTickByTickAtThreeFrameRates) {
+    const std::filesystem::path game(VANTO_GAME_DIR);
+    const std::filesystem::path solution = std::filesystem::path(VANTO_SOURCE_DIR) / "content/solutions/01_first_swing.txt";
+    if (!std::filesystem::exists(game / "Levels/levels.m3u") || !std::filesystem::exists(solution)) {
+        GTEST_SKIP() << "no campaign in " << game;
+    }
+    const auto ticks = [&](int fps) {
+        const TRun run = RunSim("--game " + game.string() + " --ticks --exact --fps " + std::to_string(fps) + " " +
+                                solution.string());
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        // Tick lines only, up to the last tick all three rates reach.
+        std::vector<std::string> lines;
+        std::istringstream text(run.output);
+        for (std::string line; std::getline(text, line);) {
+            if (line.rfind("tick ", 0) == 0) lines.push_back(line);
+        }
+        return lines;
+    };
+    std::vector<std::string> at30 = ticks(30);
+    std::vector<std::string> at60 = ticks(60);
+    std::vector<std::string> at144 = ticks(144);
+    const size_t common = std::min({at30.size(), at60.size(), at144.size()});
+    ASSERT_GT(common, 200u);
+    at30.resize(common);
+    at60.resize(common);
+    at144.resize(common);
+    EXPECT_EQ(at30, at144);
+    EXPECT_EQ(at60, at144);
+    EXPECT_NE(at144.front().find("0x"), std::string::npos);  // exact numbers
 }

@@ -51,6 +51,9 @@ const std::vector<TShippedSetting>& ShippedSettings() {
         {"Physics", "magnet_max_force", "-0.06"},
         {"Physics", "magnet_radius", "120.0"},
         {"Physics", "time_between_shoot", "0.1"},
+        // Up to eight ticks made up per frame: the game keeps its pace down
+        // to 8 frames a second (content/README.md, "Frame rate").
+        {"Physics", "catch_up", "8"},
         // The camera closes 3 % of its distance to the ball per step and
         // looks from a little further back, so a fast swing stays on screen.
         {"Camera", "max_speed_radius", "400.0"},

@@ -198,7 +198,9 @@ TFeelFigure HookFlight(TScratchGame& scratch) {
         run.Frame(shoot);
         const double reach = game.rope.maxLength;
         double distance = 0.0;
-        for (int frame = 1; frame < 1000 && game.rope.flying; ++frame) {
+        // The hook leaves with the click's frame, or, when the world steps by
+        // ticks, with the next frame's first tick.
+        for (int frame = 1; frame < 1000 && (frame == 1 || game.rope.flying); ++frame) {
             run.Frame({});
             const double next = Distance(game.rope.position, game.ball.position);
             if (next >= reach * 0.999) {
