@@ -1,14 +1,12 @@
 #include "audio/playlist.h"
 
-#include <cstdio>
-#include <memory>
 
 #include "shell/atomic_file.h"
+#include "shell/input_file.h"
 
 namespace {
 
-// Lines longer than this are never valid entries; only the start is kept,
-// so a huge line cannot take memory without bound.
+// Lines longer than this are never valid entries; only the start is kept.
 constexpr size_t kLineKeep = 4096;
 
 int32_t ParseSecondsLikeAtol(std::string_view text) {
@@ -27,60 +25,107 @@ int32_t ParseSecondsLikeAtol(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
+std::string Shown(std::string_view line) {
+    constexpr size_t kShown = 80;
+    return line.size() <= kShown ? std::string(line) : std::string(line.substr(0, kShown)) + "...";
+}
+
 }  // namespace
 
 bool IsM3uInfoLine(std::string_view line) { return line.substr(0, 8) == "#EXTINF:"; }
 
-bool ReadM3uLines(const std::string& path, const std::function<void(std::string_view line)>& onLine) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return false;
-
-    std::string line;
-    bool header = true;
-    int c;
-    while ((c = std::fgetc(file.get())) != EOF) {
-        if (c != '\r' && c != '\n') {
-            if (line.size() < kLineKeep) line.push_back(static_cast<char>(c));
+bool ReadM3uLines(const std::string& path, const std::function<void(size_t, std::string_view)>& onLine,
+                  std::string* problem) {
+    std::string content;
+    std::string why;
+    const auto fail = [&](std::string reason) {
+        if (problem) *problem = std::move(reason);
+        return false;
+    };
+    if (!ReadInputFile(path, TFileKind::kList, content, &why)) return fail(why);
+    std::string_view text = content;
+    if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF") {
+        return fail("it is UTF-16 text; a list must be saved as UTF-8 or ANSI text");
+    }
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    size_t number = 0;
+    while (!text.empty()) {
+        const size_t end = text.find_first_of("\r\n");
+        std::string_view line = text.substr(0, end);
+        if (end == std::string_view::npos) {
+            text = {};
+        } else {
+            const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+            text.remove_prefix(end + (crlf ? 2 : 1));
+        }
+        if (line.size() > kLineKeep) line = line.substr(0, kLineKeep);
+        ++number;
+        if (number == 1) {
+            if (line.substr(0, 7) != "#EXTM3U") return fail("its first line is not \"#EXTM3U\"");
             continue;
         }
-        if (c == '\r') {
-            const int next = std::fgetc(file.get());
-            if (next != '\n' && next != EOF) std::ungetc(next, file.get());
-        }
-        if (header) {
-            if (line.substr(0, 7) != "#EXTM3U") return false;
-            header = false;
-        } else {
-            onLine(line);
-        }
-        line.clear();
+        onLine(number, line);
     }
     return true;
 }
 
-bool TPlaylist::Read(const std::string& path) {
+bool ReadM3uLines(const std::string& path, const std::function<void(std::string_view line)>& onLine,
+                  std::string* problem) {
+    return ReadM3uLines(path, [&](size_t, std::string_view line) { onLine(line); }, problem);
+}
+
+bool TPlaylist::Read(const std::string& path, TPlaylistReport* report) {
+    const auto skip = [&](size_t number, std::string_view line, const char* reason) {
+        if (report) report->skipped.push_back({number, Shown(line), reason});
+    };
     bool pending = false;
+    size_t pendingLine = 0;
+    std::string pendingText;
     TPlaylistEntry entry;
-    return ReadM3uLines(path, [&](std::string_view line) {
-        if (IsM3uInfoLine(line)) {
-            const std::string_view info = line.substr(8);
-            const size_t comma = info.find(',');
-            entry = TPlaylistEntry{};
-            entry.seconds = ParseSecondsLikeAtol(info.substr(0, comma));
-            if (comma != std::string_view::npos) {
-                entry.title = std::string(info.substr(comma + 1, TPlaylistEntry::kMaxTitle));
+    std::string problem;
+    const bool read = ReadM3uLines(
+        path,
+        [&](size_t number, std::string_view line) {
+            if (IsM3uInfoLine(line)) {
+                if (pending) skip(pendingLine, pendingText, "an #EXTINF line without a path line after it");
+                const std::string_view info = line.substr(8);
+                const size_t comma = info.find(',');
+                entry = TPlaylistEntry{};
+                entry.seconds = ParseSecondsLikeAtol(info.substr(0, comma));
+                if (comma != std::string_view::npos) {
+                    const std::string_view title = info.substr(comma + 1);
+                    entry.title = std::string(title.substr(0, TPlaylistEntry::kMaxTitle));
+                    if (title.size() > TPlaylistEntry::kMaxTitle) {
+                        skip(number, line, "a title longer than 127 characters, cut to them");
+                    }
+                }
+                pending = true;
+                pendingLine = number;
+                pendingText = Shown(line);
+                return;
             }
-            pending = true;
-            return;
-        }
-        // Blank lines and other comment lines are not paths.
-        if (line.empty() || line.front() == '#') return;
-        if (!pending) return;
-        pending = false;
-        if (line.size() > TPlaylistEntry::kMaxPath) return;
-        entry.path = std::string(line);
-        entries.push_back(std::move(entry));
-    });
+            // Blank lines are not paths; other comment lines are kept by nobody.
+            if (line.empty()) return;
+            if (line.front() == '#') {
+                skip(number, line, "a comment line");
+                return;
+            }
+            if (!pending) {
+                skip(number, line, "a path line without its #EXTINF line before it");
+                return;
+            }
+            pending = false;
+            if (line.size() > TPlaylistEntry::kMaxPath) {
+                skip(number, line, "a path longer than 255 characters");
+                return;
+            }
+            entry.path = std::string(line);
+            entries.push_back(std::move(entry));
+        },
+        &problem);
+    if (pending) skip(pendingLine, pendingText, "an #EXTINF line without a path line after it");
+    if (!read && report) report->problem = problem;
+    return read;
 }
 
 const TPlaylistEntry* TPlaylist::Current() const {

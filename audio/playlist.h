@@ -1,5 +1,6 @@
 // Extended M3U lists: the level order, the music tracks and the effect
-// lists. Written with CR LF line ends; read with CR LF or LF alone.
+// lists. Written with CR LF line ends; read with CR LF, LF or CR alone, with
+// or without a UTF-8 byte-order mark and a final line end.
 #pragma once
 
 #include <cstdint>
@@ -22,20 +23,38 @@ struct TPlaylistEntry {
 };
 
 // Reads the lines of an M3U file after its "#EXTM3U" header and hands each
-// complete line (without its end) to `onLine`. A last line without a line
-// end is ignored. False when the file cannot be opened or the first line is
-// not the header.
-bool ReadM3uLines(const std::string& path, const std::function<void(std::string_view line)>& onLine);
+// line (without its end) to `onLine` with its line number (the header is
+// line 1). False when the file cannot be opened (it is not a regular file,
+// or larger than a list may be), is UTF-16 text, or its first line is not
+// the header; `problem` then says which, as the end of a sentence.
+bool ReadM3uLines(const std::string& path, const std::function<void(std::string_view line)>& onLine,
+                  std::string* problem = nullptr);
+bool ReadM3uLines(const std::string& path,
+                  const std::function<void(size_t lineNumber, std::string_view line)>& onLine,
+                  std::string* problem = nullptr);
 
 // True for an "#EXTINF:" information line.
 bool IsM3uInfoLine(std::string_view line);
+
+// What reading a list left out or changed, for whoever must tell the user.
+struct TPlaylistReport {
+    struct TLine {
+        size_t number = 0;  // 1 is the header
+        std::string text;   // at most its first 80 characters
+        std::string reason;
+    };
+    std::string problem;        // why the file could not be read at all
+    std::vector<TLine> skipped;  // lines that are in no entry, or only in part
+};
 
 class TPlaylist {
 public:
     // Appends the file's entries; existing entries stay. An entry is a path
     // line right after its information line; other lines are skipped, as are
     // entries whose path is longer than kMaxPath. Titles are cut to kMaxTitle.
-    bool Read(const std::string& path);
+    // Blank lines are skipped silently; every other line left out, and every
+    // title cut, goes into `report` when given.
+    bool Read(const std::string& path, TPlaylistReport* report = nullptr);
 
     // The entry at `current`, or null when the list is empty.
     const TPlaylistEntry* Current() const;

@@ -1,29 +1,54 @@
 #include "gfx/binary_file.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
+
+#include "shell/input_file.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 TBinaryFile TBinaryFile::OpenForReading(const std::string& fileName) {
     TBinaryFile result;
-    result.file_.reset(std::fopen(fileName.c_str(), "rb"));
-    if (!result.file_) return result;
-    std::FILE* file = result.file_.get();
-    // A directory opens on some systems but cannot be sized or read.
-    if (std::fseek(file, 0, SEEK_END) != 0) {
-        result.file_.reset();
+    TInputFile input = TInputFile::Open(fileName, TFileKind::kPicture);
+    if (!input) {
+        result.problem = input.Problem();
         return result;
     }
-    const long size = std::ftell(file);
-    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-        result.file_.reset();
-        return result;
-    }
-    result.size_ = static_cast<uint64_t>(size);
+    result.size_ = input.Size();
+    result.file_.reset(input.Release());
     return result;
 }
 
 TBinaryFile TBinaryFile::CreateForWriting(const std::string& fileName) {
     TBinaryFile result;
-    result.file_.reset(std::fopen(fileName.c_str(), "wb"));
+#ifdef _WIN32
+    const int fd = _open(fileName.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                         _S_IREAD | _S_IWRITE);
+    std::FILE* file = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
+#else
+    const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+#endif
+    if (file == nullptr) {
+        result.problem = std::strerror(errno);
+        if (fd >= 0) {
+#ifdef _WIN32
+            _close(fd);
+#else
+            ::close(fd);
+#endif
+        }
+        return result;
+    }
+    result.file_.reset(file);
     return result;
 }
 

@@ -10,9 +10,11 @@
 
 class TBinaryFile {
 public:
-    // Opens for reading; IsOpen() tells whether that worked.
+    // Opens a picture for reading: only a regular file of at most
+    // MaxFileBytes(TFileKind::kPicture). IsOpen() tells whether that worked.
     static TBinaryFile OpenForReading(const std::string& fileName);
-    // Creates (or truncates) for writing.
+    // Creates a new file for writing: never one that is already there, and
+    // never through a symbolic link of that name.
     static TBinaryFile CreateForWriting(const std::string& fileName);
 
     bool IsOpen() const { return file_ != nullptr; }
@@ -35,6 +37,10 @@ private:
     };
     std::unique_ptr<std::FILE, TCloser> file_;
     uint64_t size_ = 0;
+
+public:
+    // Why the latest open or create failed.
+    std::string problem;
 };
 
 inline uint16_t ReadLe16(const uint8_t* bytes) {

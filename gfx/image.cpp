@@ -37,6 +37,30 @@ std::vector<TCompressedLevel> CompressedMipChain(uint16_t format, uint32_t width
     return levels;
 }
 
+std::string DescribeImageResult(TImageResult result) {
+    switch (result) {
+        case TImageResult::Ok: return "it was read";
+        case TImageResult::UnknownExtension: return "its name does not end in .bmp, .tga, .jpg, .png or .dds";
+        case TImageResult::CannotOpen: return "it cannot be opened";
+        case TImageResult::OutOfMemory: return "there is not enough memory for it";
+        case TImageResult::DataTruncated:
+        case TImageResult::RawPixelMissing:
+        case TImageResult::PacketHeaderMissing: return "the file is cut short";
+        case TImageResult::NotBmp: return "it is not a BMP picture";
+        case TImageResult::BmpBitCount: return "it is a BMP picture of neither 24 nor 8 bits per pixel";
+        case TImageResult::TgaHeader: return "it is a TGA picture of a kind the game does not read";
+        case TImageResult::PngError: return "it is not a PNG picture, or a damaged one";
+        case TImageResult::NotDds: return "it is not a DDS picture";
+        case TImageResult::DdsFormat: return "it is a DDS picture neither in DXT1, DXT3 nor DXT5";
+        case TImageResult::SizeUnsupported:
+            return "it is empty, or wider or taller than " + std::to_string(kMaxPictureSide) + " pixels";
+        case TImageResult::BmpUnsupported: return "it is a compressed BMP picture";
+        case TImageResult::JpegError: return "it is not a JPEG picture, or a damaged one";
+        case TImageResult::NotPixelData: return "it holds no pixels";
+    }
+    return "it cannot be read";
+}
+
 TImageResult TImage::LoadFile(const std::string& fileName) {
     const int32_t quality = quality_;
     Free();

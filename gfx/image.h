@@ -38,7 +38,7 @@ enum class TImageResult : int32_t {
     PngError = 13,     // not a PNG signature, or libpng reported an error
     NotDds = 14,
     DdsFormat = 15,        // not DXT1, DXT3 or DXT5
-    SizeUnsupported = 16,  // wider or taller than kMaxImageSide, or a BMP/DDS/JPEG of zero size
+    SizeUnsupported = 16,  // wider or taller than kMaxPictureSide, or a BMP/DDS/JPEG of zero size
     BmpUnsupported = 17,   // a compressed BMP, or one with an information header shorter than 40 bytes
     JpegError = 18,        // libjpeg reported an error, or the file ends early
     NotPixelData = 19,     // the operation needs 24- or 32-bit pixels (not S3TC blocks, not empty)
@@ -51,8 +51,16 @@ enum class TImageWriteResult : int32_t {
     CannotCreate = 3,  // the file cannot be created or written
 };
 
-// No reader accepts a picture wider or taller than this, whatever its header says.
+// No reader accepts a picture wider or taller than this, whatever its header
+// says: larger than any texture the game draws, it would cost seconds and
+// hundreds of megabytes to decode and scale on a machine without a GPU.
+constexpr uint32_t kMaxPictureSide = 4096;
+// Pixels made in memory (a screenshot of the window) may be this large.
 constexpr uint32_t kMaxImageSide = 16384;
+
+// Why a picture could not be read, as the end of a sentence
+// ("it is wider or taller than 4096 pixels").
+std::string DescribeImageResult(TImageResult result);
 
 // One level of an S3TC mip chain inside the image data.
 struct TCompressedLevel {

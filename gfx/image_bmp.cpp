@@ -41,8 +41,8 @@ TImageResult TImage::ReadBmp(const std::string& fileName) {
     // A negative height marks a top-down file.
     const bool topDown = signedHeight < 0;
     const uint64_t absoluteHeight = static_cast<uint64_t>(std::llabs(signedHeight));
-    if (signedWidth <= 0 || absoluteHeight == 0 || static_cast<uint32_t>(signedWidth) > kMaxImageSide ||
-        absoluteHeight > kMaxImageSide) {
+    if (signedWidth <= 0 || absoluteHeight == 0 || static_cast<uint32_t>(signedWidth) > kMaxPictureSide ||
+        absoluteHeight > kMaxPictureSide) {
         return TImageResult::SizeUnsupported;
     }
     const uint32_t width = static_cast<uint32_t>(signedWidth);

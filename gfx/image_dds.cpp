@@ -35,7 +35,7 @@ TImageResult TImage::ReadDds(const std::string& fileName) {
     const uint32_t height = ReadLe32(header + 12 - 4);
     const uint32_t width = ReadLe32(header + 16 - 4);
     const uint64_t linearSize = ReadLe32(header + 20 - 4);
-    if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) {
+    if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
         return TImageResult::SizeUnsupported;
     }
     // Files without mip maps often store a count of 0: they still hold the

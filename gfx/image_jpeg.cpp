@@ -64,7 +64,7 @@ TImageResult DecodeJpeg(std::FILE* file, std::vector<uint8_t>& pixels, std::vect
     }
     const uint32_t width = decompressor.image_width;
     const uint32_t height = decompressor.image_height;
-    if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) {
+    if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
         jpeg_destroy_decompress(&decompressor);
         return TImageResult::SizeUnsupported;
     }

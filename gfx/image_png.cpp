@@ -58,7 +58,7 @@ TImageResult DecodePng(std::FILE* file, uint64_t fileSize, std::vector<uint8_t>&
 
     TImageResult refusal = TImageResult::Ok;
     const uint64_t storedRowBytes = (static_cast<uint64_t>(width) * png_get_channels(png, info) * bitDepth + 7) / 8;
-    if (width > kMaxImageSide || height > kMaxImageSide) {
+    if (width > kMaxPictureSide || height > kMaxPictureSide) {
         refusal = TImageResult::SizeUnsupported;
     } else if (storedRowBytes * height > fileSize * kMaxDeflateRatio) {
         refusal = TImageResult::DataTruncated;

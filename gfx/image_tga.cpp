@@ -55,7 +55,7 @@ TImageResult TImage::ReadTga(const std::string& fileName) {
     if (form == TTgaForm::ColourMapped ? depth != 8 : (depth != 24 && depth != 32)) {
         return TImageResult::TgaHeader;
     }
-    if (width > kMaxImageSide || height > kMaxImageSide) return TImageResult::SizeUnsupported;
+    if (width > kMaxPictureSide || height > kMaxPictureSide) return TImageResult::SizeUnsupported;
 
     const uint64_t pixelCount = static_cast<uint64_t>(width) * height;
     const size_t pixelBytes = form == TTgaForm::ColourMapped ? 3 : depth / 8;

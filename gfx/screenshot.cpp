@@ -19,9 +19,12 @@ const char* ScreenshotExtension(ImageFileType fileType) {
     }
 }
 
+// Anything of that name counts, a dangling symbolic link included: a picture
+// is only ever written as a new file.
 bool FileExists(const std::string& name) {
     std::error_code error;
-    return std::filesystem::exists(name, error) || error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(name, error);
+    return status.type() != std::filesystem::file_type::not_found;
 }
 
 std::tm LocalTime(std::time_t when) {
@@ -50,16 +53,20 @@ std::string ScreenshotFileName(std::time_t when, ImageFileType fileType) {
     return name;
 }
 
-std::string TakeScreenshot(int32_t width, int32_t height, ImageFileType fileType) {
+std::string TakeScreenshot(int32_t width, int32_t height, ImageFileType fileType, std::string* problem) {
+    const auto fail = [&](std::string why) {
+        if (problem) *problem = std::move(why);
+        return std::string();
+    };
     if (width <= 0 || height <= 0 || static_cast<uint32_t>(width) > kMaxImageSide ||
         static_cast<uint32_t>(height) > kMaxImageSide) {
-        return {};
+        return fail("the window has no picture to save");
     }
     const std::string fileName = ScreenshotFileName(std::time(nullptr), fileType);
-    if (fileName.empty()) return {};
+    if (fileName.empty()) return fail("no free file name for this second");
 
     std::vector<uint8_t> buffer;
-    if (!TryResize(buffer, static_cast<size_t>(width) * height * 3)) return {};
+    if (!TryResize(buffer, static_cast<size_t>(width) * height * 3)) return fail("not enough memory");
     // Rows of width * 3 bytes with no padding, whatever the width.
     GLint previousAlignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
@@ -70,7 +77,7 @@ std::string TakeScreenshot(int32_t width, int32_t height, ImageFileType fileType
     TImage image;
     if (image.SetPixels(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 24, buffer.data()) !=
         TImageResult::Ok) {
-        return {};
+        return fail("not enough memory");
     }
     buffer = std::vector<uint8_t>();
     TImageWriteResult written = TImageWriteResult::Unsupported;
@@ -87,5 +94,6 @@ std::string TakeScreenshot(int32_t width, int32_t height, ImageFileType fileType
             break;
         default: break;
     }
-    return written == TImageWriteResult::Ok ? fileName : std::string();
+    if (written != TImageWriteResult::Ok) return fail("cannot write " + fileName + " (a full disk, or no right to write here)");
+    return fileName;
 }

@@ -15,7 +15,8 @@
 std::string ScreenshotFileName(std::time_t when, ImageFileType fileType);
 
 // Reads width x height pixels of the colour buffer and writes them as TGA,
-// JPEG (quality 100) or PNG. Returns the name of the file written, or an
-// empty string when nothing was written (another type, a zero size, no
-// memory, a file that cannot be created). Needs a current GL context.
-std::string TakeScreenshot(int32_t width, int32_t height, ImageFileType fileType);
+// JPEG (quality 100) or PNG, always into a new file. Returns the name of the
+// file written, or an empty string when nothing was written (another type, a
+// zero size, no memory, a file that cannot be created), with the reason in
+// `problem`. Needs a current GL context.
+std::string TakeScreenshot(int32_t width, int32_t height, ImageFileType fileType, std::string* problem = nullptr);

@@ -4,14 +4,30 @@
 
 #include "gfx/gl_entry_points.h"
 #include "gfx/image.h"
+#include "shell/input_file.h"
 
 TTextureLoader::TTextureLoader(uint8_t compressionFlags, bool autoMipmap, uint32_t maxSize)
     : compressionFlags_(compressionFlags), autoMipmap_(autoMipmap), maxSize_(maxSize) {}
 
-bool TTextureLoader::Upload(const std::string& fileName, uint32_t& texture, bool filtered) const {
+bool TTextureLoader::Upload(const std::string& fileName, uint32_t& texture, bool filtered,
+                            std::string* problem) const {
     TImage image;
-    if (image.LoadFile(fileName) != TImageResult::Ok) return false;
-    return UploadImage(image, texture, filtered);
+    const TImageResult result = image.LoadFile(fileName);
+    if (result != TImageResult::Ok) {
+        if (problem) {
+            // The opener knows best why a file would not open (missing, a
+            // FIFO, too large); asking it again does not block.
+            const TInputFile file =
+                result == TImageResult::CannotOpen ? TInputFile::Open(fileName, TFileKind::kPicture) : TInputFile();
+            *problem = !file && !file.Problem().empty() ? file.Problem() : DescribeImageResult(result);
+        }
+        return false;
+    }
+    if (!UploadImage(image, texture, filtered)) {
+        if (problem) *problem = "the graphics driver did not take it";
+        return false;
+    }
+    return true;
 }
 
 bool TTextureLoader::UploadImage(TImage& image, uint32_t& texture, bool filtered) const {

@@ -24,7 +24,9 @@ public:
     // cannot be decoded or the driver cannot take it (a DDS file without
     // GL_ARB_texture_compression, or one wider than maxSize).
     // `filtered`: linear filtering with driver mipmaps when available; else nearest.
-    bool Upload(const std::string& fileName, uint32_t& texture, bool filtered = true) const;
+    // `problem`, when given, says why a picture was not uploaded.
+    bool Upload(const std::string& fileName, uint32_t& texture, bool filtered = true,
+                std::string* problem = nullptr) const;
 
     // The same for an image already in memory. Pixel images wider than
     // maxSize are resampled in place first.

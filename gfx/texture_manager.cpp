@@ -35,8 +35,9 @@ bool TTextureManager::Find(const std::string& name, TTextureHandle& texture) con
 bool TTextureManager::Load(const std::string& name, TTextureHandle& texture) {
     const TTextureLoader loader(compressionFlags_, autoMipmap_, maxSize_);
     uint32_t uploaded = 0;
-    if (!loader.Upload(name, uploaded, true)) {
-        messageBox_.Show(name, "Texture not found!", TMessageButtons::Ok, TMessageIcon::Error);
+    std::string problem;
+    if (!loader.Upload(name, uploaded, true, &problem)) {
+        messageBox_.Show(name + ": " + problem, "Texture not found!", TMessageButtons::Ok, TMessageIcon::Error);
         return false;
     }
     entries_.push_back({NameHash(name), uploaded, name});

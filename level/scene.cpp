@@ -5,10 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "level/name_hash.h"
+#include "shell/input_file.h"
 
 namespace {
 
@@ -46,10 +45,11 @@ constexpr size_t kHeaderBytes = 18;
 class TSceneFileSource {
 public:
     TSceneFileSource(std::FILE* file, uint64_t size)
-        : file_(file), remaining_(size), bufferSize_(static_cast<size_t>(std::min<uint64_t>(size, kBufferBytes))),
+        : file_(file), size_(size), remaining_(size), bufferSize_(static_cast<size_t>(std::min<uint64_t>(size, kBufferBytes))),
           buffer_(std::make_unique<uint8_t[]>(bufferSize_)) {}
 
     uint64_t Remaining() const { return remaining_; }
+    uint64_t Consumed() const { return size_ - remaining_; }
     bool CanSupply(uint64_t count, uint64_t elementBytes) const { return count <= remaining_ / elementBytes; }
 
     // False when the file holds fewer than `size` more bytes (or cannot be read).
@@ -82,6 +82,7 @@ private:
     static constexpr uint64_t kBufferBytes = 64 * 1024;
 
     std::FILE* file_;
+    uint64_t size_;
     uint64_t remaining_;  // bytes of the file not yet handed out
     size_t bufferSize_;
     std::unique_ptr<uint8_t[]> buffer_;
@@ -128,7 +129,17 @@ private:
             TRecord record;
             if (!(this->*readRecord)(record)) return false;
             records.push_back(std::move(record));
+            if (!Charge(sizeof(TRecord))) return false;
         }
+        return true;
+    }
+
+    // Counts memory the records take beyond the bytes they were read from:
+    // a file of countless tiny records must not cost many times its size.
+    bool Charge(uint64_t bytes) {
+        memory_ += bytes;
+        const uint64_t consumed = source_.Consumed();
+        if (memory_ > consumed + consumed / 10 + kSceneMemorySlack) return Fail(kSceneOverBudget);
         return true;
     }
 
@@ -161,6 +172,7 @@ private:
         if (!ReadU8(length) || !source_.Read(bytes, length)) return false;
         name.assign(bytes, std::find(bytes, bytes + length, '\0'));
         hash = NameHash(name);
+        memory_ += name.size();
         return true;
     }
 
@@ -178,6 +190,7 @@ private:
         static_assert(sizeof(TElement) % 4 == 0, "arrays of 32-bit words only");
         if (!source_.CanSupply(count, sizeof(TElement))) return false;
         elements.resize(count);
+        memory_ += count * sizeof(TElement);
         if (!source_.Read(elements.data(), count * sizeof(TElement))) return false;
         SwapWordsToHost(elements.data(), count * sizeof(TElement) / 4);
         return true;
@@ -192,7 +205,10 @@ private:
         for (int slot = 0; slot < kMapSlotCount; ++slot) {
             if ((material.mapMask & (1u << slot)) == 0) continue;
             TSceneTexMap map;
-            if (!ReadName(map.name, map.nameHash) || !ReadU8(map.uvSet) || !ReadU8(map.extraByte)) return false;
+            if (!ReadName(map.name, map.nameHash) || !ReadU8(map.uvSet) || !ReadU8(map.extraByte) ||
+                !Charge(sizeof(TSceneTexMap))) {
+                return false;
+            }
             material.maps.push_back(std::move(map));
         }
         DeriveMaterialSlots(material);
@@ -256,7 +272,8 @@ private:
         for (uint32_t i = 0; i < splineCount; ++i) {
             TSceneSpline spline;
             uint32_t pointCount;
-            if (!ReadU8(spline.closed) || !ReadCount(pointCount) || !ReadArray(spline.points, pointCount)) {
+            if (!ReadU8(spline.closed) || !ReadCount(pointCount) || !ReadArray(spline.points, pointCount) ||
+                !Charge(sizeof(TSceneSpline))) {
                 return false;
             }
             shape.splines.push_back(std::move(spline));
@@ -290,6 +307,7 @@ private:
         }
         if (!source_.CanSupply(uint64_t{uvSetCount} * vertexCount, sizeof(TTexCoord))) return false;
         mesh.uvSets.resize(uvSetCount);
+        if (!Charge(uvSetCount * sizeof(TSceneUVSet))) return false;
         for (TSceneUVSet& uvSet : mesh.uvSets) {
             if (!ReadArray(uvSet.coords, vertexCount)) return false;
         }
@@ -298,10 +316,7 @@ private:
 
     TSceneFileSource& source_;
     TScene& scene_;
-};
-
-struct TFileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+    uint64_t memory_ = 0;
 };
 
 // The decimal number at the start of `text` as a "%f" conversion reads it:
@@ -344,19 +359,20 @@ int32_t TScene::Load(const std::string& scenePath) {
     path = scenePath;
     pathHash = NameHash(path);
 
-    std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return kSceneCannotOpen;
-    // The size bounds every count; something without one (a directory, a
-    // pipe) is no scene file.
-    std::error_code sizeError;
-    const uintmax_t size = std::filesystem::file_size(path, sizeError);
-    if (sizeError) return kSceneCannotOpen;
+    openProblem.clear();
+    TInputFile file = TInputFile::Open(path, TFileKind::kLevel);
+    if (!file) {
+        openProblem = file.Problem();
+        return kSceneCannotOpen;
+    }
+    // The size bounds every count.
+    const uint64_t size = file.Size();
     // Arrays are read straight into place; stdio's own buffer would only add a copy.
-    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    std::setvbuf(file.Handle(), nullptr, _IONBF, 0);
 
-    TSceneFileSource source(file.get(), size);
+    TSceneFileSource source(file.Handle(), size);
     uint8_t header[kHeaderBytes];
-    const size_t headerBytes = static_cast<size_t>(std::min<uintmax_t>(size, kHeaderBytes));
+    const size_t headerBytes = static_cast<size_t>(std::min<uint64_t>(size, kHeaderBytes));
     if (!source.Read(header, headerBytes)) return kSceneTruncated;
     if (std::memcmp(header, "DME", std::min<size_t>(headerBytes, 3)) != 0) return kSceneNotDme;
     if (headerBytes >= 4 && header[3] != 'd') return kSceneWrongVersion;
@@ -369,7 +385,7 @@ int32_t TScene::Load(const std::string& scenePath) {
     TSceneParser parser(source, *this);
     if (!parser.ReadRecords(header[4], header[5], u32At(6), u32At(10), u32At(14))) return parser.failure;
 
-    if (std::fclose(file.release()) != 0) return kSceneCannotClose;
+    if (!file.Close()) return kSceneCannotClose;
     BuildTransparentOrder();
     return kSceneLoaded;
 }

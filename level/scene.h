@@ -27,11 +27,14 @@ enum TSceneResult : int32_t {
     kSceneTruncated = 7,        // the file ends before its last record
     kSceneUnknownHelper = 8,    // a helper letter other than B, C, D, P, S
     kSceneInconsistent = 9,     // a record contradicts the rest (see TScene::Load)
+    kSceneOverBudget = 10,      // its records would take far more memory than the file holds bytes
 };
 
 // Largest spline count of a shape, point count of a spline and vertex count
 // of a mesh: it bounds the size of a single allocation.
 constexpr uint32_t kSceneMaxCount = 1u << 20;
+// Memory the records of a scene may take beyond 1.1 times the file's bytes.
+constexpr uint64_t kSceneMemorySlack = 16u << 20;
 
 // Materials have six map slots; the value kNoMap marks an empty one.
 constexpr int kMapSlotCount = 6;
@@ -173,7 +176,11 @@ public:
     //  8 for an unknown helper letter,
     //  9 for a mesh whose material index is not below the material count,
     //    whose vertex count is not a multiple of 3, or whose material has a
-    //    map on a UV set the mesh does not have.
+    //    map on a UV set the mesh does not have,
+    // 10 when its records would take more memory than 1.1 times the bytes
+    //    read so far and kSceneMemorySlack (a file of countless empty records).
+    // Only a regular file of at most MaxFileBytes(TFileKind::kLevel) is read
+    // (2 otherwise; `openProblem` says why).
     int32_t Load(const std::string& path);
 
     // Releases every record; the scene can be loaded again.
@@ -186,6 +193,7 @@ public:
     std::vector<TSceneMesh> meshes;
     uint32_t pathHash = 0;
     std::string path;  // of the latest Load
+    std::string openProblem;  // why the latest Load could not open the file
     std::vector<TTransparentMesh> transparentOrder;
 
 private:

@@ -159,7 +159,11 @@ bool TGLWindow::Create() {
 
     Resize(width, height);
     SetInitialGlState();
-    BuildFont();
+    if (!BuildFont()) {
+        Kill();
+        ShowFailure("Can't Build The Font's Display Lists.");
+        return false;
+    }
     return true;
 }
 
@@ -245,7 +249,7 @@ void TGLWindow::SetInitialGlState() {
     if (maxLights >= 0 && static_cast<uint32_t>(maxLights) < lightCount) lightCount = static_cast<uint32_t>(maxLights);
 }
 
-void TGLWindow::BuildFont() {
+bool TGLWindow::BuildFont() {
     const auto glyphs = std::make_unique<TFontGlyphs>();
     if (!LoadTextFont(*glyphs)) {
         std::fprintf(stderr,
@@ -253,7 +257,7 @@ void TGLWindow::BuildFont() {
                      "(on Debian, install fonts-liberation2).\n",
                      kTextFontPattern);
     }
-    font_.Compile(*glyphs);
+    return font_.Compile(*glyphs);
 }
 
 void TGLWindow::Kill() {
@@ -315,12 +319,25 @@ void TGLWindow::BeginFrame() {
     glLoadIdentity();
 }
 
+void TGLWindow::ShowNotice(std::string text) {
+    constexpr uint32_t kNoticeMilliseconds = 3000;
+    notice_ = std::move(text);
+    noticeUntil_ = SDL_GetTicks() + kNoticeMilliseconds;
+}
+
 void TGLWindow::Present() {
     if (window_ == nullptr) return;
     glFlush();
     if (screenshotRequested) {
         screenshotRequested = false;
         if (screenshotWriter_) screenshotWriter_(width, height);
+    }
+    if (!notice_.empty()) {
+        if (static_cast<int32_t>(noticeUntil_ - SDL_GetTicks()) > 0) {
+            PrintText(10, height - 20, notice_);
+        } else {
+            notice_.clear();
+        }
     }
     SDL_GL_SwapWindow(window_);
 }

@@ -66,6 +66,9 @@ public:
     void RequestScreenshot() override { screenshotRequested = true; }
 
     void SetScreenshotWriter(TScreenshotWriter writer) { screenshotWriter_ = std::move(writer); }
+    // A line of text shown at the bottom of the next frames for a few
+    // seconds (what became of a screenshot); never in a screenshot itself.
+    void ShowNotice(std::string text);
     void SetTextureLoader(TTextureLoader loader) { textureLoader_ = std::move(loader); }
 
     // Text and the overlay on the 800 × 600 virtual screen (render/screen_text.h,
@@ -117,12 +120,16 @@ public:
 private:
     bool OpenWindow();
     void SetInitialGlState();
-    void BuildFont();
+    // False when the display lists cannot be made (a missing face only
+    // leaves the text out).
+    bool BuildFont();
     void ShowFailure(const char* text);
     void ShowShutdownFailure(const char* text);
 
     IMessageBox& messages_;
     TScreenshotWriter screenshotWriter_;
+    std::string notice_;
+    uint32_t noticeUntil_ = 0;  // SDL ticks
     TTextureLoader textureLoader_;
     bool videoStarted_ = false;
     bool glLibraryLoaded_ = false;

@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+
+#include "shell/input_file.h"
 
 namespace {
 
@@ -88,9 +91,18 @@ uint64_t TSdlAudioDevice::SecondsToBytes(double seconds) const {
 
 TAudioHandle TSdlAudioDevice::CreateStream(const std::string& path) {
     if (!open_) return 0;
-    std::unique_ptr<Mix_Music, TMusicDeleter> music(Mix_LoadMUS(path.c_str()));
-    if (!music) return 0;
+    // Read through the game's own opener: a FIFO or a device named in the
+    // music list must not hold the decoder for ever.
     TStream stream;
+    stream.bytes = std::make_unique<std::string>();
+    std::string problem;
+    if (!ReadInputFile(path, TFileKind::kMusic, *stream.bytes, &problem)) {
+        std::fprintf(stderr, "vanto: the music track \"%s\" is not played: %s\n", path.c_str(), problem.c_str());
+        return 0;
+    }
+    SDL_RWops* source = SDL_RWFromConstMem(stream.bytes->data(), static_cast<int>(stream.bytes->size()));
+    std::unique_ptr<Mix_Music, TMusicDeleter> music(source ? Mix_LoadMUS_RW(source, 1) : nullptr);
+    if (!music) return 0;
     const double duration = Mix_MusicDuration(music.get());
     stream.length = duration >= 0.0 ? SecondsToBytes(duration) : kUnknownLength;
     stream.music = std::move(music);
@@ -177,7 +189,14 @@ uint64_t TSdlAudioDevice::StreamLength(TAudioHandle handle) {
 
 TAudioHandle TSdlAudioDevice::LoadSample(const std::string& path, const TSampleOptions& options) {
     if (!open_ || path.empty()) return 0;
-    std::unique_ptr<Mix_Chunk, TChunkDeleter> chunk(Mix_LoadWAV(path.c_str()));
+    std::string bytes;
+    std::string problem;
+    if (!ReadInputFile(path, TFileKind::kSound, bytes, &problem)) {
+        std::fprintf(stderr, "vanto: the sound \"%s\" is not played: %s\n", path.c_str(), problem.c_str());
+        return 0;
+    }
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    std::unique_ptr<Mix_Chunk, TChunkDeleter> chunk(source ? Mix_LoadWAV_RW(source, 1) : nullptr);
     if (!chunk) return 0;
     TSample sample;
     sample.chunk = std::move(chunk);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -54,6 +55,9 @@ private:
 
     enum class TStreamState { Created, Playing, Stopped, Ended };
     struct TStream {
+        // The file, which the decoder reads while it plays; it stays in place
+        // when the stream record moves.
+        std::unique_ptr<std::string> bytes;
         std::unique_ptr<Mix_Music, TMusicDeleter> music;
         uint64_t length = 0;
         uint64_t stoppedAt = 0;

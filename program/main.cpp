@@ -1,5 +1,6 @@
 // vanto: the game. Creates the services in order, opens the window, runs the
 // main loop and shuts everything down again.
+#include <cstdio>
 #include <memory>
 
 #include "audio/sound.h"
@@ -35,7 +36,8 @@ int main(int, char**) {
     TSystemClock clock;
     TGame game(clock);
 
-    if (!window.Create()) return 0;
+    // The failure has been shown (or, without a display, written as one line).
+    if (!window.Create()) return 1;
 
     TSdlKeyboard keyboard(window.SdlWindow(), &clock);
     TSdlMouse mouse(window.SdlWindow(), &clock);
@@ -58,7 +60,13 @@ int main(int, char**) {
     const TTextureLoader uploader(levelCompression, extensions.hasGenerateMipmap, maxSize);
     window.SetTextureLoader(
         [&uploader](const std::string& name, TTextureHandle& texture) { return uploader.Upload(name, texture); });
-    window.SetScreenshotWriter([](int width, int height) { TakeScreenshot(width, height, ImageFileType::Png); });
+    window.SetScreenshotWriter([&window](int width, int height) {
+        std::string problem;
+        const std::string file = TakeScreenshot(width, height, ImageFileType::Png, &problem);
+        const std::string notice = file.empty() ? "Screenshot not saved: " + problem : "Screenshot saved: " + file;
+        std::fprintf(stderr, "vanto: %s\n", notice.c_str());
+        window.ShowNotice(notice);
+    });
 
     TWindowRenderer renderer(window);
     TGameLinks links;

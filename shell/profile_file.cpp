@@ -4,10 +4,9 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "shell/atomic_file.h"
+#include "shell/input_file.h"
 
 namespace {
 
@@ -60,27 +59,36 @@ TProfileDocument::TParsed TProfileDocument::ParseLine(std::string_view text) {
 
 bool TProfileDocument::Load(const std::string& path) {
     lines_.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    Parse(content.str());
+    byteOrderMark_.clear();
+    problem_.clear();
+    std::string content;
+    if (!ReadInputFile(path, TFileKind::kSettings, content, &problem_)) return false;
+    if (content.compare(0, 2, "\xFF\xFE") == 0 || content.compare(0, 2, "\xFE\xFF") == 0) {
+        problem_ = "it is UTF-16 text; settings must be saved as UTF-8 or ANSI text";
+        return false;
+    }
+    Parse(content);
     return true;
 }
 
 void TProfileDocument::Parse(std::string_view text) {
     lines_.clear();
+    byteOrderMark_.clear();
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        byteOrderMark_ = std::string(text.substr(0, 3));
+        text.remove_prefix(3);
+    }
     while (!text.empty()) {
-        const size_t lf = text.find('\n');
+        const size_t end = text.find_first_of("\r\n");
         TLine line;
-        if (lf == std::string_view::npos) {
+        if (end == std::string_view::npos) {
             line.text = std::string(text);
             text = {};
         } else {
-            const bool crlf = lf > 0 && text[lf - 1] == '\r';
-            line.text = std::string(text.substr(0, crlf ? lf - 1 : lf));
-            line.ending = crlf ? "\r\n" : "\n";
-            text.remove_prefix(lf + 1);
+            const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+            line.text = std::string(text.substr(0, end));
+            line.ending = std::string(text.substr(end, crlf ? 2 : 1));
+            text.remove_prefix(end + line.ending.size());
         }
         lines_.push_back(std::move(line));
     }
@@ -152,7 +160,7 @@ void TProfileDocument::Set(std::string_view section, std::string_view key, std::
 }
 
 std::string TProfileDocument::Text() const {
-    std::string text;
+    std::string text = byteOrderMark_;
     for (const TLine& line : lines_) {
         text += line.text;
         text += line.ending;

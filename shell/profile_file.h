@@ -14,10 +14,14 @@ public:
     // Longest value text a reader receives; longer values are cut.
     static constexpr size_t kMaxValueLength = 63;
 
-    // Reads the file; a missing or unreadable file gives an empty document.
-    // Returns whether the file was read.
+    // Reads the file; a missing or unreadable file gives an empty document,
+    // and so does one in UTF-16, which these rules cannot read. Returns
+    // whether the file was read; Problem() then says why not. Lines may end
+    // in CR LF, LF or CR alone; a UTF-8 byte-order mark is kept.
     bool Load(const std::string& path);
     void Parse(std::string_view text);
+    // Why the latest Load read nothing, as the end of a sentence.
+    const std::string& Problem() const { return problem_; }
 
     // The value of the first `key` in any section named `section`, or
     // `defaultText`, cut to kMaxValueLength characters either way.
@@ -36,7 +40,7 @@ public:
 private:
     struct TLine {
         std::string text;    // the line without its end
-        std::string ending;  // "\r\n", "\n" or "" for an unterminated last line
+        std::string ending;  // "\r\n", "\n", "\r" or "" for an unterminated last line
     };
     enum class TKind { Other, Section, Key };
     struct TParsed {
@@ -49,6 +53,8 @@ private:
     std::string DefaultEnding() const;
 
     std::vector<TLine> lines_;
+    std::string byteOrderMark_;
+    std::string problem_;
 };
 
 // One read through a fresh document, as the game does at each reading moment.

@@ -23,7 +23,6 @@ std::string Format(const char* format, double value) {
 
 const char* SceneResultReason(int32_t result) {
     switch (result) {
-        case 0: return "the level list \"Levels/levels.m3u\" is missing or lists no level";
         case kSceneCannotOpen: return "the file cannot be opened";
         case kSceneCannotClose: return "the file cannot be closed";
         case kSceneNotDme: return "it is not a level file";
@@ -32,21 +31,35 @@ const char* SceneResultReason(int32_t result) {
         case kSceneTruncated: return "the file is cut short";
         case kSceneUnknownHelper: return "it holds a marker of an unknown kind";
         case kSceneInconsistent: return "its records contradict each other";
+        case kSceneOverBudget: return "it holds far more records than its size can hold (it is damaged)";
         case TLevelLoadError::kEndlessChain:
             return "every level of the list starts inside its own end zone, so none can be played";
         default: return "it could not be read";
     }
 }
 
+// What is wrong with a level list that gave no entry.
+std::string LevelListProblem(const TPlaylistReport& report) {
+    if (!report.problem.empty()) return "cannot be read: " + report.problem;
+    if (report.skipped.empty()) return "lists no level";
+    const TPlaylistReport::TLine& first = report.skipped.front();
+    return "lists no level it can use (line " + std::to_string(first.number) + ": " + first.reason + ")";
+}
+
 }  // namespace
 
-TLevelLoadError::TLevelLoadError(std::string file, int32_t sceneResult)
-    : std::runtime_error("error"), file_(std::move(file)), sceneResult_(sceneResult) {}
+TLevelLoadError::TLevelLoadError(std::string file, int32_t sceneResult, std::string detail)
+    : std::runtime_error("error"), file_(std::move(file)), sceneResult_(sceneResult), detail_(std::move(detail)) {}
 
 std::string TLevelLoadError::Describe() const {
-    if (sceneResult_ == 0) return std::string("No level to play: ") + SceneResultReason(0) + ".";
-    return "The level \"" + file_ + "\" cannot be played: " + SceneResultReason(sceneResult_) + " (code " +
-           std::to_string(sceneResult_) + ").";
+    if (sceneResult_ == 0) {
+        return "No level to play: the level list \"" + file_ + "\" " + (detail_.empty() ? "lists no level" : detail_) +
+               ".";
+    }
+    std::string reason = SceneResultReason(sceneResult_);
+    if (sceneResult_ == kSceneCannotOpen && !detail_.empty()) reason += ": " + detail_;
+    return "The level \"" + file_ + "\" cannot be played: " + reason + " (code " + std::to_string(sceneResult_) +
+           ").";
 }
 
 TGame::TGame(IClockSource& clock)
@@ -84,8 +97,9 @@ void TGame::NewGame() {
     }
 
     levelList.Clear();
-    levelList.Read(kLevelListPath);
-    if (levelList.Count() == 0) throw TLevelLoadError(kLevelListPath, 0);
+    TPlaylistReport listReport;
+    levelList.Read(kLevelListPath, &listReport);
+    if (levelList.Count() == 0) throw TLevelLoadError(kLevelListPath, 0, LevelListProblem(listReport));
     levelList.current = 0;
     LoadLevel(levelList.Current()->path);
 
@@ -97,18 +111,31 @@ void TGame::NewGame() {
 }
 
 void TGame::LoadLevel(const std::string& name) {
-    const std::string path = ToNativePath(name);
-    // A level whose start lies in its end zone finishes during its own load
-    // and loads the next one; a list of only such levels would never end.
-    struct TDepthGuard {
-        int& depth;
-        explicit TDepthGuard(int& d) : depth(d) { ++depth; }
-        ~TDepthGuard() { --depth; }
-    } guard(loadDepth_);
-    if (static_cast<size_t>(loadDepth_) > levelList.Count() + 1) {
-        throw TLevelLoadError(path, TLevelLoadError::kEndlessChain);
+    // A level whose start lies in its end zone finishes during its own
+    // settling step, and the next one loads. The chain runs here, in a loop
+    // (never deeper on the stack however long the list), and ends after one
+    // pass through the list: a list of only such levels would never end.
+    struct TLoadingFlag {
+        bool& flag;
+        explicit TLoadingFlag(bool& f) : flag(f) { flag = true; }
+        ~TLoadingFlag() { flag = false; }
+    };
+    std::string next = name;
+    for (size_t loads = 1;; ++loads) {
+        const std::string path = ToNativePath(next);
+        if (loads > levelList.Count() + 1) throw TLevelLoadError(path, TLevelLoadError::kEndlessChain);
+        finishedWhileLoading_ = false;
+        {
+            const TLoadingFlag loading(loadingLevel_);
+            LoadOneLevel(path);
+        }
+        if (!finishedWhileLoading_) return;
+        next = levelList.Current()->path;
     }
-    if (level.Load(path) != 0) throw TLevelLoadError(path, level.sceneResult);
+}
+
+void TGame::LoadOneLevel(const std::string& path) {
+    if (level.Load(path) != 0) throw TLevelLoadError(path, level.sceneResult, level.scene.openProblem);
     LoadLevelTextures();
 
     ball.position = TVec2(0.0, -50.0);
@@ -356,6 +383,10 @@ void TGame::FinishLevel() {
     levelList.Advance();
     const TPlaylistEntry* next = levelList.Current();
     if (!next) throw TLevelLoadError(kLevelListPath, 0);
+    if (loadingLevel_) {
+        finishedWhileLoading_ = true;  // LoadLevel's loop goes on with it
+        return;
+    }
     LoadLevel(next->path);
 }
 

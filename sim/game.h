@@ -43,7 +43,9 @@ public:
     // Not a scene result: each level of the list finished while loading.
     static constexpr int32_t kEndlessChain = -1;
 
-    TLevelLoadError(std::string file, int32_t sceneResult);
+    // `detail`: for an unusable level list, what is wrong with it (a clause
+    // such as "lists no level"); for a level, why it could not be opened.
+    TLevelLoadError(std::string file, int32_t sceneResult, std::string detail = {});
 
     const std::string& File() const { return file_; }
     // The scene reader's result code, or 0 when the level list was empty.
@@ -54,6 +56,7 @@ public:
 private:
     std::string file_;
     int32_t sceneResult_;
+    std::string detail_;
 };
 
 // The services the game world uses; none is owned. Any may be null in a
@@ -142,6 +145,8 @@ public:
     int32_t deaths = 0;
 
 private:
+    // One level: loaded, placed and settled by one step.
+    void LoadOneLevel(const std::string& path);
     void ReadPhysicsSettings();
     void ReadCameraSettings();
     void LoadLevelTextures();
@@ -176,5 +181,6 @@ private:
     TPhysicsSettings physicsSettings_;
     TFrameRateLimiter limiter_;
     IClockSource* clockSource_;
-    int loadDepth_ = 0;
+    bool loadingLevel_ = false;
+    bool finishedWhileLoading_ = false;
 };

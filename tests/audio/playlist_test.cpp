@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -37,13 +38,15 @@ TEST(Playlist, LineRules) {
     const std::string longPath(256, 'p');
     const std::string longTitle(200, 't');
     const TCase cases[] = {
-        {"last line without its end is ignored", "#EXTM3U\r\n#EXTINF:1,a\r\na\r\n#EXTINF:2,b\r\nb", true,
-         {{"a", "a", 1}}},
+        {"last line without its end is read", "#EXTM3U\r\n#EXTINF:1,a\r\na\r\n#EXTINF:2,b\r\nb", true,
+         {{"a", "a", 1}, {"b", "b", 2}}},
         {"header with more words", "#EXTM3U extended list\r\n#EXTINF:1,a\r\na\r\n", true, {{"a", "a", 1}}},
         {"six header characters", "#EXTM3\r\n", false, {}},
         {"blank before the header", " #EXTM3U\r\n", false, {}},
         {"empty first line", "\r\n#EXTM3U\r\n", false, {}},
-        {"byte-order mark", "\xEF\xBB\xBF#EXTM3U\r\n", false, {}},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:1,a\r\na\r\n", true, {{"a", "a", 1}}},
+        {"UTF-16", std::string("\xFF\xFE#\0E\0", 6), false, {}},
+        {"CR line ends", "#EXTM3U\r#EXTINF:3,c\rc.ogg\r", true, {{"c.ogg", "c", 3}}},
         {"letters instead of seconds", "#EXTM3U\r\n#EXTINF:abc,t\r\nx\r\n", true, {{"x", "t", 0}}},
         {"empty file", "", true, {}},
         {"header only, no line end", "#EXTM3U", true, {}},
@@ -63,6 +66,47 @@ TEST(Playlist, LineRules) {
         const auto entries = ReadText(c.bytes, &ok);
         EXPECT_EQ(ok, c.ok) << c.name;
         EXPECT_EQ(entries, c.entries) << c.name;
+    }
+}
+
+// What the reader leaves out is reported, so that a tool rewriting the list
+// can say what it will not keep.
+TEST(Playlist, TheReportNamesEveryLineLeftOutAndWhy) {
+    TTempDir dir;
+    const std::string longPath(269, 'p');
+    const std::string path = dir.Write("l.m3u", "#EXTM3U\r\n# my favourites\r\n#EXTINF:1,a\r\n" + longPath +
+                                                    "\r\nstray.ogg\r\n\r\n#EXTINF:2,b\r\nb\r\n#EXTINF:3,c\r\n");
+    TPlaylist list;
+    TPlaylistReport report;
+    ASSERT_TRUE(list.Read(path, &report));
+    EXPECT_EQ(list.entries, (std::vector<TPlaylistEntry>{{"b", "b", 2}}));
+    std::vector<std::pair<size_t, std::string>> lines;
+    for (const TPlaylistReport::TLine& line : report.skipped) lines.emplace_back(line.number, line.reason);
+    EXPECT_EQ(lines, (std::vector<std::pair<size_t, std::string>>{
+                         {2, "a comment line"},
+                         {4, "a path longer than 255 characters"},
+                         {5, "a path line without its #EXTINF line before it"},
+                         {9, "an #EXTINF line without a path line after it"}}));
+    EXPECT_TRUE(report.problem.empty());
+}
+
+TEST(Playlist, FilesThatAreNoListSayWhy) {
+    TTempDir dir;
+    struct TCase {
+        std::string path;
+        const char* problem;
+    };
+    const TCase cases[] = {
+        {dir.File("missing.m3u"), "no such file"},
+        {dir.Path().string(), "not a regular file"},
+        {dir.Write("wide.m3u", std::string("\xFE\xFF\0#", 4)), "UTF-16"},
+        {dir.Write("plain.m3u", "a.ogg\r\n"), "first line is not"},
+    };
+    for (const TCase& c : cases) {
+        TPlaylist list;
+        TPlaylistReport report;
+        EXPECT_FALSE(list.Read(c.path, &report)) << c.path;
+        EXPECT_NE(report.problem.find(c.problem), std::string::npos) << c.path << ": " << report.problem;
     }
 }
 

@@ -188,13 +188,13 @@ TEST_F(ImageReader, BmpRefusals) {
         {"zero width", spec([](TBmpSpec& s) { s.width = 0; }), TImageResult::SizeUnsupported},
         {"negative width", spec([](TBmpSpec& s) { s.width = -2; }), TImageResult::SizeUnsupported},
         {"zero height", spec([](TBmpSpec& s) { s.height = 0; }), TImageResult::SizeUnsupported},
-        {"too wide", spec([](TBmpSpec& s) { s.width = 16385; }), TImageResult::SizeUnsupported},
+        {"too wide", spec([](TBmpSpec& s) { s.width = 4097; }), TImageResult::SizeUnsupported},
         {"most negative height", spec([](TBmpSpec& s) { s.height = INT32_MIN; }), TImageResult::SizeUnsupported},
         {"pixels cut", valid.substr(0, valid.size() - 1), TImageResult::DataTruncated},
         // Fits the side limit but not the file: refused before allocating.
         {"huge claim", spec([](TBmpSpec& s) {
-             s.width = 16384;
-             s.height = 16384;
+             s.width = 4096;
+             s.height = 4096;
          }),
          TImageResult::DataTruncated},
         {"palette cut", spec([](TBmpSpec& s) {
@@ -266,10 +266,10 @@ TEST_F(ImageReader, TgaRefusals) {
         {"zero width", MakeTga(kTgaTrueColour, 0, 2, 24, 0, fourPixels), TImageResult::TgaHeader},
         {"zero height", MakeTga(kTgaRunLength, 2, 0, 24, 0, fourPixels), TImageResult::TgaHeader},
         {"short header", kTgaTrueColour.substr(0, 10), TImageResult::TgaHeader},
-        {"too wide", MakeTga(kTgaTrueColour, 16385, 1, 24, 0, std::string(16385 * 3, '\0')),
+        {"too wide", MakeTga(kTgaTrueColour, 4097, 1, 24, 0, std::string(4097 * 3, '\0')),
          TImageResult::SizeUnsupported},
         {"pixels cut", MakeTga(kTgaTrueColour, 2, 2, 24, 0, fourPixels.substr(1)), TImageResult::DataTruncated},
-        {"huge claim", MakeTga(kTgaTrueColour, 16384, 16384, 32, 0, fourPixels), TImageResult::DataTruncated},
+        {"huge claim", MakeTga(kTgaTrueColour, 4096, 4096, 32, 0, fourPixels), TImageResult::DataTruncated},
         {"RLE overrun", MakeTga(kTgaRunLength, 2, 2, 24, 0, "\x84" + kRedBgr), TImageResult::RawPixelMissing},
         {"RLE raw overrun", MakeTga(kTgaRunLength, 1, 1, 24, 0, "\x01" + kRedBgr + kRedBgr),
          TImageResult::RawPixelMissing},
@@ -279,7 +279,7 @@ TEST_F(ImageReader, TgaRefusals) {
          TImageResult::PacketHeaderMissing},
         {"RLE run value missing", MakeTga(kTgaRunLength, 2, 2, 24, 0, "\x81" + kRedBgr + "\x81\x00"),
          TImageResult::DataTruncated},
-        {"RLE huge claim", MakeTga(kTgaRunLength, 16384, 16384, 24, 0, "\xFF" + kRedBgr),
+        {"RLE huge claim", MakeTga(kTgaRunLength, 4096, 4096, 24, 0, "\xFF" + kRedBgr),
          TImageResult::DataTruncated},
         {"map cut", MakeTga(kTgaColourMapped, 2, 2, 8, 0, std::string(770, '\0')), TImageResult::DataTruncated},
     };
@@ -366,9 +366,9 @@ TEST_F(ImageReader, DdsRefusals) {
         {"header cut", MakeDds("DXT1", 4, 4, 8, 1, 8).substr(0, 100), TImageResult::DataTruncated},
         {"linear size beyond the file", MakeDds("DXT1", 4, 4, 0x7FFFFFFF, 1, 8), TImageResult::DataTruncated},
         {"chain beyond the file", MakeDds("DXT1", 256, 256, 32768, 9, 32768), TImageResult::DataTruncated},
-        {"huge claim", MakeDds("DXT5", 16384, 16384, 0, 1, 64), TImageResult::DataTruncated},
+        {"huge claim", MakeDds("DXT5", 4096, 4096, 0, 1, 64), TImageResult::DataTruncated},
         {"zero width", MakeDds("DXT1", 0, 4, 8, 1, 8), TImageResult::SizeUnsupported},
-        {"too tall", MakeDds("DXT1", 4, 16385, 8, 1, 8), TImageResult::SizeUnsupported},
+        {"too tall", MakeDds("DXT1", 4, 4097, 8, 1, 8), TImageResult::SizeUnsupported},
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(Load("bad.dds", c.bytes), c.result) << c.name;
@@ -445,9 +445,9 @@ TEST_F(ImageReader, PngRefusals) {
         {"empty", "", TImageResult::PngError},
         {"cut in the data", valid.substr(0, valid.size() - 20), TImageResult::PngError},
         {"damaged data", badCrc, TImageResult::PngError},
-        {"too wide", WithPngSize(valid, 16385, 1), TImageResult::SizeUnsupported},
+        {"too wide", WithPngSize(valid, 4097, 1), TImageResult::SizeUnsupported},
         // Within the side limit, but no deflate stream this short holds 1 GiB.
-        {"huge claim", WithPngSize(valid, 16384, 16384), TImageResult::DataTruncated},
+        {"huge claim", WithPngSize(valid, 4096, 4096), TImageResult::DataTruncated},
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(Load("bad.png", c.bytes), c.result) << c.name;

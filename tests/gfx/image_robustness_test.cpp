@@ -127,7 +127,7 @@ TEST(ImageRobustness, AJpegHeaderClaimingMoreThanItsDataHoldsIsRefused) {
         const std::string small = MakeJpeg(16, 16, 3, rows, 90, progressive);
         TImage image;
         ASSERT_EQ(image.LoadFile(dir.Write("small.jpg", small)), TImageResult::Ok) << progressive;
-        const std::string huge = WithJpegSize(small, kMaxImageSide, kMaxImageSide);
+        const std::string huge = WithJpegSize(small, kMaxPictureSide, kMaxPictureSide);
         EXPECT_EQ(image.LoadFile(dir.Write("huge.jpg", huge)), TImageResult::JpegError) << progressive;
         EXPECT_EQ(image.Pixels(), nullptr);
     }

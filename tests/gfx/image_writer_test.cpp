@@ -39,9 +39,10 @@ TEST(ImageWriters, TgaRoundTripsThroughTheReader) {
     for (const uint8_t bits : {24, 32}) {
         const uint32_t width = bits == 24 ? 4 : 3;
         const TImage image = Pixels(width, 2, bits, rgba);
-        ASSERT_EQ(image.SaveTga(dir.File("round.tga")), TImageWriteResult::Ok);
+        const std::string file = dir.File("round" + std::to_string(bits) + ".tga");
+        ASSERT_EQ(image.SaveTga(file), TImageWriteResult::Ok);
         TImage read;
-        ASSERT_EQ(read.LoadFile(dir.File("round.tga")), TImageResult::Ok);
+        ASSERT_EQ(read.LoadFile(file), TImageResult::Ok);
         EXPECT_EQ(read.BitsPerPixel(), bits);
         EXPECT_EQ(Data(read), rgba) << int(bits);
     }
@@ -107,4 +108,18 @@ TEST(ImageWriters, FileThatCannotBeCreated) {
     EXPECT_EQ(image.SaveTga(missing + ".tga"), TImageWriteResult::CannotCreate);
     EXPECT_EQ(image.SaveJpeg(missing + ".jpg"), TImageWriteResult::CannotCreate);
     EXPECT_EQ(image.SavePng(missing + ".png"), TImageWriteResult::CannotCreate);
+}
+
+// A picture is always a new file: a name already taken, or a symbolic link
+// of that name (dangling or not), is never written through or replaced.
+TEST(ImageWriters, NeverReplaceOrFollowWhatIsThere) {
+    TTempDir dir;
+    TTempDir elsewhere;
+    const TImage image = Pixels(3, 2, 24, kBlueThenRed);
+    dir.Write("taken.png", "keep");
+    std::filesystem::create_symlink(elsewhere.File("planted.png"), dir.File("dangling.png"));
+    EXPECT_EQ(image.SavePng(dir.File("taken.png")), TImageWriteResult::CannotCreate);
+    EXPECT_EQ(dir.Read("taken.png"), "keep");
+    EXPECT_EQ(image.SavePng(dir.File("dangling.png")), TImageWriteResult::CannotCreate);
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.File("planted.png")));
 }

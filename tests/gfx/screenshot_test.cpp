@@ -49,6 +49,9 @@ TEST(ScreenshotName, LocalTimeStampAndASuffixForTheSameSecond) {
     EXPECT_EQ(ScreenshotFileName(when, ImageFileType::Tga), "screenshot20050301090507.tga");
     EXPECT_EQ(ScreenshotFileName(LocalTime(2005, 12, 31, 23, 59, 59), ImageFileType::Png),
               "screenshot20051231235959.png");
+    // A dangling link of the next name counts as taken.
+    std::filesystem::create_symlink("/nonexistent/outside.png", dir.File("screenshot20050301090507_3.png"));
+    EXPECT_EQ(ScreenshotFileName(when, ImageFileType::Png), "screenshot20050301090507_4.png");
 }
 
 class Screenshot : public TGLTest {

@@ -251,7 +251,7 @@ TEST_F(TextureCache, MissingTextureIsReportedOnEveryRequest) {
     EXPECT_EQ(texture, 77u);
     EXPECT_TRUE(cache.Entries().empty());
     ASSERT_EQ(messages.shown.size(), 3u);
-    EXPECT_EQ(messages.shown[0].text, file);
+    EXPECT_EQ(messages.shown[0].text, file + ": no such file or directory");
     EXPECT_EQ(messages.shown[0].caption, "Texture not found!");
     EXPECT_EQ(messages.shown[0].buttons, TMessageButtons::Ok);
     EXPECT_EQ(messages.shown[0].icon, TMessageIcon::Error);

@@ -1,9 +1,13 @@
 #include "shell/profile_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
+#include "shell/atomic_file.h"
+#include "shell/input_file.h"
 #include "tests/support/temp_dir.h"
 
 TEST(ProfileFile, ReadsValuesWithoutRegardToCase) {
@@ -75,8 +79,10 @@ TEST(ProfileFile, WritingCreatesAMissingFileAndLeavesNoTemporary) {
 TEST(ProfileFile, AFailedWriteKeepsTheOldFile) {
     TTempDir dir;
     const std::string path = dir.Write("settings.ini", "[Video]\nwidth=640\n");
-    // The temporary file's place is taken by a directory: the write must fail.
+    // The temporary file's place is taken by a directory that cannot simply
+    // be cleared away: the write must fail.
     std::filesystem::create_directory(path + ".tmp");
+    dir.Write("settings.ini.tmp/keep", "x");
     EXPECT_FALSE(WriteProfileText(path, "Video", "width", "800"));
     EXPECT_EQ(dir.Read("settings.ini"), "[Video]\nwidth=640\n");
 }
@@ -98,4 +104,78 @@ TEST(ProfileFile, NumbersConvertLikeTheCLibrary) {
         EXPECT_EQ(ParseIntLikeAtoi(c.text), c.asInt) << '"' << c.text << '"';
         EXPECT_DOUBLE_EQ(ParseDoubleLikeAtof(c.text), c.asDouble) << '"' << c.text << '"';
     }
+}
+
+// Saving through a link keeps the link and replaces the file it leads to;
+// whatever a killed save left under the temporary name is cleared, never
+// written through.
+TEST(AtomicFile, SavesThroughLinksAndClearsWhatAKilledSaveLeft) {
+    TTempDir dir;
+    TTempDir elsewhere;
+    const std::string target = elsewhere.Write("real.ini", "[Video]\r\nwidth=640\r\n");
+    const std::string link = dir.File("settings.ini");
+    std::filesystem::create_symlink(target, link);
+    const std::string planted = elsewhere.File("planted");
+    std::filesystem::create_symlink(planted, target + ".tmp");
+    ASSERT_TRUE(WriteProfileText(link, "Video", "width", "800"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(elsewhere.Read("real.ini"), "[Video]\r\nwidth=800\r\n");
+    EXPECT_FALSE(std::filesystem::exists(planted));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target + ".tmp")));
+}
+
+TEST(AtomicFile, AFailureSaysWhatAndWhy) {
+    TTempDir dir;
+    std::string problem;
+    EXPECT_FALSE(WriteFileAtomically(dir.File("no/such/folder/settings.ini"), "x", &problem));
+    EXPECT_NE(problem.find("cannot create"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("No such file or directory"), std::string::npos) << problem;
+}
+
+// Settings read as the tool and the game write them, and as people's editors do.
+TEST(ProfileFile, LineEndsMarksAndUnreadableText) {
+    TTempDir dir;
+    struct TCase {
+        const char* name;
+        std::string bytes;
+        std::string width;  // "" when the file must be refused
+    };
+    const TCase cases[] = {
+        {"CR only", "[Video]\rwidth=800\rheight=600", "800"},
+        {"UTF-8 mark", "\xEF\xBB\xBF[Video]\r\nwidth=800\r\n", "800"},
+        {"no final line end", "[Video]\nwidth=800", "800"},
+        {"UTF-16", std::string("\xFF\xFE[\0V\0", 6), ""},
+    };
+    for (const TCase& c : cases) {
+        const std::string path = dir.Write("settings.ini", c.bytes);
+        TProfileDocument document;
+        EXPECT_EQ(document.Load(path), !c.width.empty()) << c.name;
+        EXPECT_EQ(document.Get("Video", "width", ""), c.width) << c.name;
+        if (c.width.empty()) {
+            EXPECT_NE(document.Problem().find("UTF-16"), std::string::npos) << c.name;
+        }
+    }
+    // A mark and CR line ends stay as they were when a value is written.
+    const std::string path = dir.Write("settings.ini", "\xEF\xBB\xBF[Video]\rwidth=640\r");
+    ASSERT_TRUE(WriteProfileText(path, "Video", "height", "480"));
+    EXPECT_EQ(dir.Read("settings.ini"), "\xEF\xBB\xBF[Video]\rwidth=640\rheight=480\r");
+}
+
+// Nothing but a regular file is read, and never more than its kind allows.
+TEST(InputFile, OnlyRegularFilesOfTheirSize) {
+    TTempDir dir;
+    const std::string fifo = dir.File("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string content;
+    std::string problem;
+    EXPECT_FALSE(ReadInputFile(fifo, TFileKind::kSettings, content, &problem));  // returns at once
+    EXPECT_EQ(problem, "it is not a regular file");
+    EXPECT_FALSE(ReadInputFile("/dev/zero", TFileKind::kSettings, content, &problem));
+    EXPECT_EQ(problem, "it is not a regular file");
+    const std::string sparse = dir.File("sparse.ini");
+    std::filesystem::resize_file(dir.Write("sparse.ini", ""), MaxFileBytes(TFileKind::kSettings) + 1);
+    EXPECT_FALSE(ReadInputFile(sparse, TFileKind::kSettings, content, &problem));
+    EXPECT_NE(problem.find("larger than 1 MiB"), std::string::npos) << problem;
+    EXPECT_TRUE(ReadInputFile(dir.Write("small.ini", "[a]"), TFileKind::kSettings, content, &problem));
+    EXPECT_EQ(content, "[a]");
 }

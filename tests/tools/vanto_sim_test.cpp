@@ -22,9 +22,10 @@ struct TRun {
     std::string output;
 };
 
-TRun RunSim(const std::string& arguments) {
+// `prefix`: shell commands before the simulator's, such as a limit.
+TRun RunSim(const std::string& arguments, const std::string& prefix = {}) {
     TRun run;
-    const std::string command = std::string(VANTO_SIM_PATH) + " " + arguments + " 2>&1";
+    const std::string command = prefix + std::string(VANTO_SIM_PATH) + " " + arguments + " 2>&1";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
     char buffer[4096];
     size_t n;
@@ -230,4 +231,21 @@ TEST(VantoSim, TheFirstSolutionIsTheSameTickByTickAtThreeFrameRates) {
     EXPECT_EQ(at30, at144);
     EXPECT_EQ(at60, at144);
     EXPECT_NE(at144.front().find("0x"), std::string::npos);  // exact numbers
+}
+
+// Each entry's level starts in its own end zone, so loading one loads the
+// next: 80,000 of them end in a message, with a small stack and soon.
+TEST(VantoSim, AnEndlessChainOfSelfEndingLevelsEndsInAMessage) {
+    TTempDir dir;
+    std::filesystem::create_directories(dir.Path() / "Levels");
+    TScene scene;
+    scene.helpers.push_back(fixtures::Helper("VANTO", std::make_unique<Point>(TVec3f{0, 0, 0})));
+    scene.helpers.push_back(fixtures::Helper("END", std::make_unique<Box>(TVec3f{-50, 0, -50}, TVec3f{50, 0, 50})));
+    ASSERT_TRUE(SaveScene(scene, dir.File("Levels/self.DME")));
+    std::vector<TPlaylistEntry> entries(80000, TPlaylistEntry{"Levels/self.DME", "self", 0});
+    ASSERT_TRUE(WritePlaylist(dir.File("Levels/levels.m3u"), entries));
+    const std::string script = dir.Write("run.txt", "frame 28\n");
+    const TRun run = RunSim("--game " + dir.Path().string() + " " + script, "ulimit -s 256; ");
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("starts inside its own end zone"), std::string::npos) << run.output;
 }
