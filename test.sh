@@ -4,7 +4,8 @@
 # leaves, or a window test that connects at that moment finds no display.
 #
 # Then the checks for bad input: the whole suite once more, built with
-# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), and every
+# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/) and run with
+# every core kept busy by a busy loop beside it, and every
 # fuzzer for a bounded time on its seed corpus (built with clang into
 # build-fuzz/; VANTO_FUZZ_SECONDS each, 30 by default). Any finding fails the
 # run. VANTO_QUICK=1 skips both for a quick local run; CI runs everything.
@@ -16,6 +17,21 @@ run_suite() {
      ctest --output-on-failure --timeout 600 -j "$(nproc)")
 }
 
+# Runs a command with a busy loop on every core beside it: the suite must
+# pass on a machine that is doing something else too (its window tests wait
+# for frames and files, never for fixed times).
+with_cpu_hog() {
+  local hogs=() status=0
+  for _ in $(seq "$(nproc)"); do
+    (while :; do :; done) &
+    hogs+=($!)
+  done
+  "$@" || status=$?
+  kill "${hogs[@]}" 2>/dev/null || true
+  wait "${hogs[@]}" 2>/dev/null || true
+  return "$status"
+}
+
 "$root/tools/install-deps.sh"
 "$root/tools/build.sh"
 run_suite "$root/build"
@@ -25,9 +41,9 @@ if [ "${VANTO_QUICK:-0}" = 1 ]; then
   exit 0
 fi
 
-echo "=== The suite with AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "=== The suite with AddressSanitizer and UndefinedBehaviorSanitizer, every core busy besides"
 VANTO_BUILD_DIR="$root/build-asan" "$root/tools/build.sh" -DVANTO_SANITIZE=ON -DVANTO_BUILD_BENCH=OFF
-run_suite "$root/build-asan"
+with_cpu_hog run_suite "$root/build-asan"
 
 echo "=== The fuzzers"
 CC=clang CXX=clang++ VANTO_BUILD_DIR="$root/build-fuzz" VANTO_BUILD_TARGETS=vanto_fuzzers \

@@ -143,11 +143,15 @@ void TPlaylist::Advance() {
 
 void TPlaylist::Clear() { entries.clear(); }
 
-bool WritePlaylist(const std::string& path, const std::vector<TPlaylistEntry>& entries) {
+std::string PlaylistText(const std::vector<TPlaylistEntry>& entries) {
     std::string text = "#EXTM3U\r\n";
     for (const TPlaylistEntry& entry : entries) {
         text += "#EXTINF:" + std::to_string(entry.seconds) + "," + entry.title + "\r\n";
         text += entry.path + "\r\n";
     }
-    return WriteFileAtomically(path, text);
+    return text;
+}
+
+bool WritePlaylist(const std::string& path, const std::vector<TPlaylistEntry>& entries, std::string* problem) {
+    return WriteFileAtomically(path, PlaylistText(entries), problem);
 }

@@ -68,7 +68,11 @@ public:
     uint32_t current = 0;
 };
 
-// Writes "#EXTM3U", then "#EXTINF:<seconds>,<title>" and the path for each
-// entry, every line ended by CR LF, through a temporary file renamed over
-// `path`. False when the file could not be written.
-bool WritePlaylist(const std::string& path, const std::vector<TPlaylistEntry>& entries);
+// "#EXTM3U", then "#EXTINF:<seconds>,<title>" and the path for each entry,
+// every line ended by CR LF.
+std::string PlaylistText(const std::vector<TPlaylistEntry>& entries);
+// Writes PlaylistText through a temporary file renamed over `path` (see
+// WriteFileAtomically). False when the file could not be written, with the
+// reason in `problem` when given.
+bool WritePlaylist(const std::string& path, const std::vector<TPlaylistEntry>& entries,
+                   std::string* problem = nullptr);

@@ -302,6 +302,15 @@ void TConfigDialog::SaveAndClose() {
     messages_.Show(text.toStdString(), kCaption, TMessageButtons::Ok, TMessageIcon::Error);
 }
 
+void TConfigDialog::TellWhatSavingWillNotKeep() {
+    const std::vector<std::string>& notes = model_.LoadNotes();
+    if (notes.empty()) return;
+    QString text = tr("Saving will not keep all that these files hold now:");
+    for (const std::string& note : notes) text += "\n" + FromBytes(note);
+    text += "\n\n" + tr("The first save keeps each file it changes as it is now, with \".bak\" added to its name.");
+    messages_.Show(ToBytes(text), kCaption, TMessageButtons::Ok, TMessageIcon::Exclamation);
+}
+
 void TConfigDialog::ShowAboutBox() {
     TAboutBox about(this);
     about.exec();

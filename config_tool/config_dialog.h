@@ -25,6 +25,10 @@ public:
     // The model is loaded already; the dialog shows it and edits it in place.
     TConfigDialog(TConfigModel& model, IFileChooser& chooser, IMessageBox& messages, QWidget* parent = nullptr);
 
+    // Says, when there is any, what a save would not keep of the files as
+    // they are (the model's load notes); called before the dialog is shown.
+    void TellWhatSavingWillNotKeep();
+
 private:
     // A list box with its move arrows and its add and delete buttons.
     struct TListControls {

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+#include "shell/atomic_file.h"
+#include "shell/input_file.h"
 #include "shell/paths.h"
 #include "shell/profile_file.h"
 
@@ -44,16 +46,31 @@ void Set(TProfileDocument& document, const TToolKey& k, const std::string& value
 }
 void SetBool(TProfileDocument& document, const TToolKey& k, bool value) { Set(document, k, value ? "1" : "0"); }
 
-std::vector<TPlaylistEntry> ReadEntries(const std::string& file) {
-    TPlaylist playlist;
-    playlist.Read(file);
-    return std::move(playlist.entries);
+bool Exists(const std::string& file) {
+    std::error_code error;
+    return std::filesystem::symlink_status(file, error).type() != std::filesystem::file_type::not_found;
 }
 
-bool WriteEntries(const std::string& file, const std::vector<TPlaylistEntry>& entries) {
+// The file as it is, kept as "<file>.bak" before a save first changes it.
+// A backup already there stays: it holds the file from before any change.
+bool KeepFirstBackup(const std::string& file, TFileKind kind, const std::string& newText, std::string& problem) {
+    std::string old;
+    if (!ReadInputFile(file, kind, old)) return true;  // nothing there to keep
+    if (old == newText) return true;
+    const std::string backup = file + ".bak";
+    if (Exists(backup)) return true;
+    return WriteFileAtomically(backup, old, &problem);
+}
+
+// Writes `text` into `file` after keeping its first backup; a line for the
+// caller's list of failures when that did not work.
+void SaveFile(const std::string& file, TFileKind kind, const std::string& text, std::vector<std::string>& failed) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-    return WritePlaylist(file, entries);
+    std::string problem;
+    if (!KeepFirstBackup(file, kind, text, problem) || !WriteFileAtomically(file, text, &problem)) {
+        failed.push_back(file + " (" + problem + ")");
+    }
 }
 
 // A title longer than an entry holds is cut, but never inside a UTF-8
@@ -103,15 +120,34 @@ void TConfigModel::Load(const std::string& startDirectory) {
     settingsFile_ = JoinPath(startDirectory, "settings.ini");
     levelListFile_ = JoinPath(JoinPath(startDirectory, "Levels"), "levels.m3u");
     trackListFile_ = JoinPath(JoinPath(startDirectory, "Music"), "playlist.m3u");
+    loadNotes_.clear();
 
     ReadSettings();
-    levels.Assign(ReadEntries(levelListFile_));
-    tracks.Assign(ReadEntries(trackListFile_));
+    for (auto [file, editor] : {std::pair{&levelListFile_, &levels}, std::pair{&trackListFile_, &tracks}}) {
+        TPlaylist playlist;
+        TPlaylistReport report;
+        playlist.Read(*file, &report);
+        NoteList(*file, report);
+        editor->Assign(std::move(playlist.entries));
+    }
+}
+
+void TConfigModel::NoteList(const std::string& file, const TPlaylistReport& report) {
+    if (!report.problem.empty() && Exists(file)) {
+        loadNotes_.push_back(file + " cannot be read (" + report.problem + "); saving writes it anew.");
+    }
+    for (const TPlaylistReport::TLine& line : report.skipped) {
+        loadNotes_.push_back(file + ", line " + std::to_string(line.number) + ": " + line.reason + ": \"" +
+                             line.text + "\"");
+    }
 }
 
 void TConfigModel::ReadSettings() {
     TProfileDocument document;
-    document.Load(settingsFile_);
+    if (!document.Load(settingsFile_) && Exists(settingsFile_)) {
+        loadNotes_.push_back(settingsFile_ + " cannot be read (" + document.Problem() +
+                             "); saving writes one with this dialog's values only.");
+    }
     TToolSettings s;
 
     // Only a resolution of the list written exactly as the list writes it
@@ -169,9 +205,9 @@ std::vector<std::string> TConfigModel::Save() const {
     Set(document, key::effectVolume, std::to_string(std::clamp(s.effectVolume, 0, kMaxVolume)));
 
     std::vector<std::string> failed;
-    if (!document.Save(settingsFile_)) failed.push_back(settingsFile_);
-    if (!WriteEntries(levelListFile_, levels.Entries())) failed.push_back(levelListFile_);
-    if (!WriteEntries(trackListFile_, tracks.Entries())) failed.push_back(trackListFile_);
+    SaveFile(settingsFile_, TFileKind::kSettings, document.Text(), failed);
+    SaveFile(levelListFile_, TFileKind::kList, PlaylistText(levels.Entries()), failed);
+    SaveFile(trackListFile_, TFileKind::kList, PlaylistText(tracks.Entries()), failed);
     return failed;
 }
 

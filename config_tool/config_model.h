@@ -76,13 +76,23 @@ public:
     // Fixes the directory every file is read from and written to (a file
     // dialog may change the current directory later), then reads the
     // settings with the tool's defaults and both playlists. Missing or
-    // malformed files give defaults and empty lists.
+    // malformed files give defaults and empty lists; LoadNotes() says what
+    // of them a save would not keep.
     void Load(const std::string& startDirectory);
+
+    // One line for each thing a save would lose: a file that exists but
+    // cannot be read (a save writes it anew), and each line of a list that
+    // no entry holds (comments, paths too long, a path without its #EXTINF
+    // line). Empty when saving keeps everything.
+    const std::vector<std::string>& LoadNotes() const { return loadNotes_; }
 
     // Writes the fourteen "Video" and "Sound" keys (width and height only
     // when a resolution is selected; every other key and line stays as the
     // file has it) and rewrites both playlists, creating their folders when
-    // missing. Returns the files that could not be written.
+    // missing. Before a file is first replaced with different content, it is
+    // kept as "<file>.bak"; a backup already there is never replaced, so the
+    // file as it was before the tool ever changed it stays. Returns one line
+    // for each file that could not be written, naming it and the reason.
     std::vector<std::string> Save() const;
 
     // A level is stored as "Levels/" + the chosen file's name, wherever it
@@ -106,6 +116,9 @@ private:
     static TAddResult Add(TPlaylistEditor& list, std::string storedPath, const std::string& chosenFile,
                           int32_t seconds);
 
+    void NoteList(const std::string& file, const TPlaylistReport& report);
+
+    std::vector<std::string> loadNotes_;
     std::string startDirectory_;
     std::string settingsFile_;
     std::string levelListFile_;

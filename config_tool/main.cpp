@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     TQtFileChooser chooser;
     TQtMessageBox messages;
     TConfigDialog dialog(model, chooser, messages);
+    dialog.TellWhatSavingWillNotKeep();
     dialog.exec();
     return 0;
 }

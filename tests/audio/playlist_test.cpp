@@ -1,6 +1,7 @@
 #include "audio/playlist.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <utility>
@@ -96,8 +97,12 @@ TEST(Playlist, FilesThatAreNoListSayWhy) {
         std::string path;
         const char* problem;
     };
+    const std::string fifo = dir.File("pipe.m3u");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const TCase cases[] = {
         {dir.File("missing.m3u"), "no such file"},
+        {fifo, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
         {dir.Path().string(), "not a regular file"},
         {dir.Write("wide.m3u", std::string("\xFE\xFF\0#", 4)), "UTF-16"},
         {dir.Write("plain.m3u", "a.ogg\r\n"), "first line is not"},

@@ -319,3 +319,18 @@ TEST_F(ConfigDialogTest, AboutBoxShowsTheToolsNameAndVersion) {
 }
 
 }  // namespace
+
+TEST_F(ConfigDialogTest, SaysWhatSavingWillNotKeepBeforeTheDialogIsUsed) {
+    dir_.Write("Music/playlist.m3u", "#EXTM3U\r\n#EXTINF:8,a\r\na.ogg\r\n#EXTVLCOPT:start-time=3\r\n");
+    Open("");
+    dialog_->TellWhatSavingWillNotKeep();
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_NE(messages_.shown[0].text.find("line 4: a comment line"), std::string::npos) << messages_.shown[0].text;
+    EXPECT_NE(messages_.shown[0].text.find(".bak"), std::string::npos);
+
+    messages_.shown.clear();
+    dir_.Write("Music/playlist.m3u", "#EXTM3U\r\n#EXTINF:8,a\r\na.ogg\r\n");
+    Open("");
+    dialog_->TellWhatSavingWillNotKeep();
+    EXPECT_TRUE(messages_.shown.empty());
+}

@@ -212,7 +212,9 @@ TEST(ConfigModelSave, ReportsEveryFileItCouldNotWrite) {
     dir.Write("Levels", "a file where the folder should be");
     TConfigModel model;
     model.Load(dir.Path().string());
-    EXPECT_EQ(model.Save(), std::vector<std::string>{model.LevelListFile()});
+    const std::vector<std::string> failed = model.Save();
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].rfind(model.LevelListFile() + " (", 0), 0u) << failed[0];  // the file, then why
     // The other files are still written.
     EXPECT_FALSE(dir.Read("settings.ini").empty());
     EXPECT_EQ(dir.Read("Music/playlist.m3u"), "#EXTM3U\r\n");
@@ -341,4 +343,34 @@ TEST(ConfigModelEdit, LongTitlesAreCutBetweenCharacters) {
     ASSERT_EQ(model.AddLevel("/x/" + name), TAddResult::Added);
     EXPECT_EQ(model.levels.Entries().back().title, std::string(126, 'a'));
     EXPECT_EQ(model.levels.Entries().back().path, "Levels/" + name);
+}
+
+// What the lists hold beyond what the dialog can show is named on opening,
+// and the first save keeps each changed file as it was.
+TEST(ConfigModelOpen, NamesWhatSavingWillNotKeepAndTheFirstSaveKeepsABackup) {
+    TTempDir dir;
+    const std::string longPath(269, 'p');
+    const std::string levels = "#EXTM3U\r\n# my order\r\n#EXTINF:0,a\r\nLevels\\a.DME\r\n#EXTINF:0,long\r\n" +
+                               longPath + "\r\n#EXTINF:0,last\r\nLevels\\last.DME";
+    dir.Write("Levels/levels.m3u", levels);
+    dir.Write("settings.ini", std::string("\xFF\xFE[\0V\0", 6));
+    TConfigModel model;
+    model.Load(dir.Path().string());
+    // The last entry has no line end but is kept all the same.
+    ASSERT_EQ(model.levels.Entries().size(), 2u);
+    EXPECT_EQ(model.levels.Entries()[1].path, "Levels\\last.DME");
+    const std::vector<std::string>& notes = model.LoadNotes();
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_NE(notes[0].find("UTF-16"), std::string::npos) << notes[0];
+    EXPECT_NE(notes[1].find("line 2: a comment line"), std::string::npos) << notes[1];
+    EXPECT_NE(notes[2].find("line 6: a path longer than 255 characters"), std::string::npos) << notes[2];
+
+    ASSERT_TRUE(model.Save().empty());
+    EXPECT_EQ(dir.Read("Levels/levels.m3u.bak"), levels);
+    EXPECT_EQ(dir.Read("settings.ini.bak"), std::string("\xFF\xFE[\0V\0", 6));
+    // A second save leaves the first backup alone; an unchanged file gets none.
+    model.settings.musicVolume = 33;
+    ASSERT_TRUE(model.Save().empty());
+    EXPECT_EQ(dir.Read("Levels/levels.m3u.bak"), levels);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("Music/playlist.m3u.bak")));
 }

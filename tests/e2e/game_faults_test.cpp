@@ -3,7 +3,9 @@
 // stays responsive and quits cleanly, and nothing the player had is lost.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <string>
 
 #include "level/scene_writer.h"
@@ -18,7 +20,6 @@ const std::vector<std::string> kSilent = {"SDL_AUDIODRIVER=dummy"};
 // cursor and filtering aside); different screens by far more.
 constexpr double kSameScreen = 1.0;
 constexpr double kOtherScreen = 5.0;
-constexpr double kExitSeconds = 20.0;
 
 struct TGameFaults : ::testing::Test {
     void SetUp() override {
@@ -30,7 +31,7 @@ struct TGameFaults : ::testing::Test {
     // From the main menu: Escape quits; the game must end by itself, cleanly.
     void QuitFromTheMainMenu() {
         game->Keys("Escape");
-        EXPECT_EQ(game->WaitForExit(kExitSeconds), 0) << game->Output();
+        EXPECT_EQ(game->WaitForExit(), 0) << game->Output();
     }
 
     std::unique_ptr<TGameSession> game;
@@ -50,7 +51,7 @@ TEST_F(TGameFaults, ACorruptLevelShowsTheMessageAndTheMainMenuComesBack) {
     ASSERT_TRUE(game->Screenshot(menu));
 
     game->Keys("Return");  // "New Game"
-    EXPECT_EQ(game->WaitForMessageBox(10.0), "Vanto");
+    EXPECT_EQ(game->WaitForMessageBox(), "Vanto");
     game->AnswerMessageBox("Return");
     TImage after;
     ASSERT_TRUE(game->Screenshot(after));
@@ -58,7 +59,7 @@ TEST_F(TGameFaults, ACorruptLevelShowsTheMessageAndTheMainMenuComesBack) {
 
     // The menu works as before: the same level gives the same message.
     game->Keys("Return");
-    EXPECT_EQ(game->WaitForMessageBox(10.0), "Vanto");
+    EXPECT_EQ(game->WaitForMessageBox(), "Vanto");
     game->AnswerMessageBox("Return");
     QuitFromTheMainMenu();
     EXPECT_EQ(TTempDir::ReadFile(game->File("Levels/01_first_swing.DME")), level.substr(0, 100));
@@ -72,7 +73,7 @@ TEST_F(TGameFaults, ACorruptTextureIsReportedAndTheLevelPlaysWithoutIt) {
     ASSERT_TRUE(game->Screenshot(menu));
 
     game->Keys("Return");
-    const std::vector<std::string> titles = game->AnswerAllMessageBoxes("Return", 3.0);
+    const std::vector<std::string> titles = game->AnswerAllMessageBoxes("Return");
     ASSERT_FALSE(titles.empty());
     for (const std::string& title : titles) EXPECT_EQ(title, "Texture not found!");
 
@@ -83,11 +84,11 @@ TEST_F(TGameFaults, ACorruptTextureIsReportedAndTheLevelPlaysWithoutIt) {
     game->Keys("Return");  // starts the run
     game->Keys("a a d d");
     ASSERT_TRUE(game->Running()) << game->Output();
-    EXPECT_TRUE(game->WaitForMessageBox(0.5).empty());
+    EXPECT_TRUE(game->WaitForFrame());  // no message box holds the game
 
     game->Keys("Escape");  // the in-game menu
     game->Keys("Escape");  // quits
-    EXPECT_EQ(game->WaitForExit(kExitSeconds), 0) << game->Output();
+    EXPECT_EQ(game->WaitForExit(), 0) << game->Output();
 }
 
 TEST_F(TGameFaults, MissingAndCorruptMusicIsSkipped) {
@@ -105,10 +106,12 @@ TEST_F(TGameFaults, MissingAndCorruptMusicIsSkipped) {
     const std::string mixed = game->File("mixed.raw");
     ASSERT_TRUE(game->Start({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + mixed})) << game->Output();
 
-    // The third track plays: what the device receives is not silence.
+    // The third track plays: what the device receives is not silence. The
+    // game reaches it within seconds; the limit only ends a hopeless wait.
     bool heard = false;
-    for (int second = 0; second < 15 && !heard; ++second) {
-        ::sleep(1);
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+         !heard && std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         const std::string samples = TTempDir::ReadFile(mixed);
         heard = samples.find_first_not_of('\0') != std::string::npos;
     }
@@ -124,12 +127,12 @@ TEST_F(TGameFaults, WithoutASettingsFileTheGameUsesItsDefaults) {
     TImage menu;
     ASSERT_TRUE(game->Screenshot(menu));
     game->Keys("Return");
-    EXPECT_TRUE(game->WaitForMessageBox(2.0).empty());
+    EXPECT_TRUE(game->WaitForFrame());  // no message box holds the game
     TImage level;
     ASSERT_TRUE(game->Screenshot(level));
     EXPECT_GT(MeanDifference(menu, level), kOtherScreen);
     game->Keys("Escape Escape");
-    EXPECT_EQ(game->WaitForExit(kExitSeconds), 0) << game->Output();
+    EXPECT_EQ(game->WaitForExit(), 0) << game->Output();
     // The game only reads its settings.
     EXPECT_FALSE(std::filesystem::exists(game->File("settings.ini")));
 }
@@ -155,18 +158,17 @@ TEST_F(TGameFaults, AbsurdSettingsCrashNeitherTheGameNorTheTool) {
     game->Keys("Return");  // a new game
     game->Keys("Return");  // start_game
     game->Keys("a w s d space F12 Return");
-    ::sleep(1);
-    ASSERT_TRUE(game->Running()) << game->Output();
+    ASSERT_TRUE(game->WaitForFrame()) << game->Output();
     game->Keys("Escape");  // the in-game menu
     game->Keys("Return");  // resume
     game->Keys("Escape Escape");
-    EXPECT_EQ(game->WaitForExit(kExitSeconds), 0) << game->Output();
+    EXPECT_EQ(game->WaitForExit(), 0) << game->Output();
 
     // The tool opens the same file and saves it: the volumes come back in
     // range, everything it does not edit stays as the player wrote it.
     ASSERT_TRUE(game->StartConfigTool()) << game->Output();
     game->Keys("Return");  // "Save & Exit"
-    ASSERT_EQ(game->WaitForExit(kExitSeconds), 0) << game->Output();
+    ASSERT_EQ(game->WaitForExit(), 0) << game->Output();
     TProfileDocument saved;
     ASSERT_TRUE(saved.Load(game->File("settings.ini")));
     EXPECT_EQ(saved.Get("Sound", "music_vol", ""), "0");

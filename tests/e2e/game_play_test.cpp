@@ -22,7 +22,7 @@ TEST(GamePlay, StartPauseLeaveAndQuit) {
     ASSERT_TRUE(game.Screenshot(menuAfter));
     ASSERT_TRUE(game.Running()) << game.Output();
     game.Keys("Escape");  // Escape in the main menu ends the program
-    EXPECT_EQ(game.WaitForExit(20.0), 0) << game.Output();
+    EXPECT_EQ(game.WaitForExit(), 0) << game.Output();
 
     // The same main menu, its first button selected again.
     EXPECT_EQ(MeanDifference(menuBefore, menuAfter), 0.0);

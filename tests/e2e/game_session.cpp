@@ -17,8 +17,19 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kOutputFile = "session-output.log";
-// Under the sanitizers and on a software GL the game takes a while to start.
-constexpr double kStartSeconds = 30.0;
+// The longest any wait goes on: under the sanitizers, on a software GL and on
+// a machine whose cores are all busy, the game takes a while to start and to
+// draw. Every wait ends as soon as what it waits for is there.
+constexpr double kPatienceSeconds = 120.0;
+// A request for a screenshot made in a frame that reads no keys (the one
+// that loads a level) is lost; after this long it is made again.
+constexpr double kScreenshotRetrySeconds = 2.0;
+
+using TClock = std::chrono::steady_clock;
+
+TClock::time_point Deadline(double seconds) {
+    return TClock::now() + std::chrono::duration_cast<TClock::duration>(std::chrono::duration<double>(seconds));
+}
 
 std::string Capture(const std::string& command) {
     std::string output;
@@ -87,10 +98,14 @@ void TGameSession::RemoveFile(const std::string& relative) const {
 }
 
 bool TGameSession::Start(const std::vector<std::string>& environment) {
+    program_is_tool_ = false;
     return Launch("./vanto", environment, "^Vanto$");
 }
 
-bool TGameSession::StartConfigTool() { return Launch("./vanto_config", {}, "^V.A.N.T.O Config$"); }
+bool TGameSession::StartConfigTool() {
+    program_is_tool_ = true;
+    return Launch("./vanto_config", {}, "^V.A.N.T.O Config$");
+}
 
 bool TGameSession::Launch(const std::string& program, const std::vector<std::string>& environment,
                           const std::string& windowName) {
@@ -119,8 +134,7 @@ bool TGameSession::Launch(const std::string& program, const std::vector<std::str
         ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    const int seconds = static_cast<int>(kStartSeconds);
-    for (int attempt = 0; attempt < seconds * 4 && window_.empty(); ++attempt) {
+    for (const auto deadline = Deadline(kPatienceSeconds); TClock::now() < deadline && window_.empty();) {
         if (!Running()) return false;
         window_ = Capture("xdotool search --onlyvisible --name '" + windowName + "' 2>/dev/null | head -1");
         if (window_.empty()) Pause(0.25);
@@ -128,11 +142,35 @@ bool TGameSession::Launch(const std::string& program, const std::vector<std::str
     return !window_.empty();
 }
 
-void TGameSession::Keys(const std::string& keys) const {
+void TGameSession::SendKey(const std::string& key) const {
     if (window_.empty()) return;
-    std::system(("xdotool windowfocus --sync " + window_ + " key --delay 120 " + keys + " > /dev/null 2>&1").c_str());
-    // A frame or two for the game to poll them.
-    Pause(0.3);
+    std::system(("xdotool windowfocus --sync " + window_ + " key " + key + " > /dev/null 2>&1").c_str());
+}
+
+void TGameSession::Keys(const std::string& keys) {
+    // One key at a time, each read in a poll of its own and acted on before
+    // the next comes: the game has drawn two frames since (a key that
+    // changes the game's state takes effect in the pass after the one that
+    // reads it).
+    size_t start = 0;
+    while (start < keys.size()) {
+        size_t end = keys.find(' ', start);
+        if (end == std::string::npos) end = keys.size();
+        if (end > start) {
+            SendKey(keys.substr(start, end - start));
+            if (!program_is_tool_) {
+                if (WaitForFrame()) WaitForFrame();
+            } else {
+                Pause(0.3);
+            }
+        }
+        start = end + 1;
+    }
+}
+
+bool TGameSession::WaitForFrame() {
+    TImage ignored;
+    return TakeScreenshot(ignored, false);
 }
 
 std::string TGameSession::WindowSize() const {
@@ -142,7 +180,7 @@ std::string TGameSession::WindowSize() const {
 }
 
 std::string TGameSession::WaitForMessageBox(double seconds) const {
-    for (double waited = 0.0; waited < seconds; waited += 0.2) {
+    for (const auto deadline = Deadline(seconds); TClock::now() < deadline;) {
         const std::vector<std::string> windows = ClasslessWindows();
         if (windows.size() >= 2) return Capture("xdotool getwindowname " + windows.back() + " 2>/dev/null");
         Pause(0.2);
@@ -150,9 +188,11 @@ std::string TGameSession::WaitForMessageBox(double seconds) const {
     return {};
 }
 
+std::string TGameSession::WaitForMessageBox() const { return WaitForMessageBox(kPatienceSeconds); }
+
 void TGameSession::AnswerMessageBox(const std::string& key) const {
     // Without a window manager the box takes keys only once it has the focus.
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    for (const auto deadline = Deadline(kPatienceSeconds); TClock::now() < deadline;) {
         const std::vector<std::string> windows = ClasslessWindows();
         if (windows.size() < 2) return;
         std::system(("timeout 2 xdotool windowfocus --sync " + windows.back() + " key " + key + " > /dev/null 2>&1")
@@ -162,26 +202,39 @@ void TGameSession::AnswerMessageBox(const std::string& key) const {
     }
 }
 
-std::vector<std::string> TGameSession::AnswerAllMessageBoxes(const std::string& key, double quietSeconds) const {
+std::vector<std::string> TGameSession::AnswerAllMessageBoxes(const std::string& key) {
+    // The boxes of one load all come before its next frame.
     std::vector<std::string> titles;
-    for (std::string title = WaitForMessageBox(quietSeconds); !title.empty();
-         title = WaitForMessageBox(quietSeconds)) {
+    while (!WaitForFrame()) {
+        const std::string title = WaitForMessageBox(1.0);
+        if (title.empty()) break;  // the game has ended
         titles.push_back(title);
         AnswerMessageBox(key);
     }
     return titles;
 }
 
-bool TGameSession::Screenshot(TImage& picture) {
+bool TGameSession::Screenshot(TImage& picture) { return TakeScreenshot(picture, true); }
+
+bool TGameSession::TakeScreenshot(TImage& picture, bool keep) {
     const std::set<fs::path> before = Screenshots(Dir());
-    Keys("Print");
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        for (const fs::path& file : Screenshots(Dir())) {
-            if (before.count(file) != 0) continue;
-            // The game may still be writing it.
-            if (picture.LoadFile(file.string()) == TImageResult::Ok) return true;
+    for (const auto deadline = Deadline(kPatienceSeconds); TClock::now() < deadline;) {
+        SendKey("Print");
+        for (const auto retry = Deadline(kScreenshotRetrySeconds); TClock::now() < retry;) {
+            for (const fs::path& file : Screenshots(Dir())) {
+                if (before.count(file) != 0) continue;
+                // The game may still be writing it.
+                if (picture.LoadFile(file.string()) != TImageResult::Ok) continue;
+                if (!keep) {
+                    std::error_code error;
+                    fs::remove(file, error);
+                }
+                return true;
+            }
+            // Under a message box no frame is drawn; a program that ended draws none.
+            if (!Running() || ClasslessWindows().size() >= 2) return false;
+            Pause(0.05);
         }
-        Pause(0.2);
     }
     return false;
 }
@@ -196,8 +249,8 @@ bool TGameSession::Running() {
     return false;
 }
 
-int TGameSession::WaitForExit(double seconds) {
-    for (double waited = 0.0; waited < seconds; waited += 0.1) {
+int TGameSession::WaitForExit() {
+    for (const auto deadline = Deadline(kPatienceSeconds); TClock::now() < deadline;) {
         if (!Running()) return exitStatus_;
         Pause(0.1);
     }

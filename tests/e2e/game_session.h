@@ -38,20 +38,26 @@ public:
     // Starts the settings tool instead, and waits for its dialog.
     bool StartConfigTool();
 
-    // Presses and releases keys (xdotool names: Return, Escape, Print, Down)
-    // on the program's window.
-    void Keys(const std::string& keys) const;
+    // Presses and releases keys (xdotool names: Return, Escape, Down) on the
+    // program's window, one at a time: the game has read each one and drawn
+    // two frames since before the next is pressed.
+    void Keys(const std::string& keys);
+    // Waits until the game has drawn a frame after everything sent so far
+    // (it asks for a screenshot and waits for the picture). False when none
+    // comes: a message box is up, or the game has ended.
+    bool WaitForFrame();
     // The window's size as "WIDTHxHEIGHT".
     std::string WindowSize() const;
 
-    // The title of the message box that appears within `seconds`, or empty
-    // when none does. The box stays up until answered.
+    // The title of the message box that appears within `seconds` (or the
+    // longest wait), or empty when none does. The box stays up until answered.
     std::string WaitForMessageBox(double seconds) const;
+    std::string WaitForMessageBox() const;
     // Answers the message box that is up with `key` (Return for OK).
     void AnswerMessageBox(const std::string& key) const;
-    // Answers every message box that appears until none has come for
-    // `quietSeconds`; the titles in order.
-    std::vector<std::string> AnswerAllMessageBoxes(const std::string& key, double quietSeconds) const;
+    // Answers every message box that appears before the game draws its next
+    // frame; the titles in order.
+    std::vector<std::string> AnswerAllMessageBoxes(const std::string& key);
 
     // Presses the game's screenshot key and reads the picture it writes.
     // False when no picture appears.
@@ -59,8 +65,8 @@ public:
 
     bool Running();
     // The exit code once the program has ended, or -1 when it is still
-    // running after `seconds` (it is then killed).
-    int WaitForExit(double seconds);
+    // running after the longest wait (it is then killed).
+    int WaitForExit();
     // Everything the program wrote to stdout and stderr.
     std::string Output() const;
 
@@ -68,8 +74,11 @@ private:
     bool Launch(const std::string& program, const std::vector<std::string>& environment,
                 const std::string& windowName);
     void Kill();
+    void SendKey(const std::string& key) const;
+    bool TakeScreenshot(TImage& picture, bool keep);
 
     TTempDir dir_;
+    bool program_is_tool_ = false;
     pid_t pid_ = -1;
     int exitStatus_ = -1;
     std::string window_;

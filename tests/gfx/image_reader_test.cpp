@@ -446,6 +446,8 @@ TEST_F(ImageReader, PngRefusals) {
         {"cut in the data", valid.substr(0, valid.size() - 20), TImageResult::PngError},
         {"damaged data", badCrc, TImageResult::PngError},
         {"too wide", WithPngSize(valid, 4097, 1), TImageResult::SizeUnsupported},
+        // A small file claiming 16384 x 16384 is refused before any decoding.
+        {"far too large", WithPngSize(valid, 16384, 16384), TImageResult::SizeUnsupported},
         // Within the side limit, but no deflate stream this short holds 1 GiB.
         {"huge claim", WithPngSize(valid, 4096, 4096), TImageResult::DataTruncated},
     };

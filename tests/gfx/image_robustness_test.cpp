@@ -4,6 +4,9 @@
 #include <png.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <random>
 #include <string>
@@ -130,5 +133,17 @@ TEST(ImageRobustness, AJpegHeaderClaimingMoreThanItsDataHoldsIsRefused) {
         const std::string huge = WithJpegSize(small, kMaxPictureSide, kMaxPictureSide);
         EXPECT_EQ(image.LoadFile(dir.Write("huge.jpg", huge)), TImageResult::JpegError) << progressive;
         EXPECT_EQ(image.Pixels(), nullptr);
+    }
+}
+
+// A picture name that is a FIFO or a device is refused at once.
+TEST(ImageRobustness, OnlyRegularFilesAreRead) {
+    TTempDir dir;
+    const std::string fifo = dir.File("pipe.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero.png"), dir.File("folder.tga")}) {
+        if (path.find("folder") != std::string::npos) std::filesystem::create_directory(path);
+        TImage image;
+        EXPECT_EQ(image.LoadFile(path), TImageResult::CannotOpen) << path;
     }
 }

@@ -1,8 +1,10 @@
 #include "level/scene.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "level/name_hash.h"
 #include "level/scene_writer.h"
@@ -267,4 +269,34 @@ TEST_F(SceneFile, ClearEmptiesEverythingAndAllowsReloading) {
     EXPECT_EQ(scene.pathHash, 0u);
     EXPECT_EQ(scene.Load(dir.File("level.dme")), kSceneLoaded);
     EXPECT_EQ(scene.meshes.size(), 3u);
+}
+
+// Files that are no level file at all: the reader returns at once.
+TEST_F(SceneFile, OnlyARegularFileWithinTheLevelSizeIsRead) {
+    const std::string fifo = dir.File("pipe.DME");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), dir.Path().string()}) {
+        EXPECT_EQ(scene.Load(path), kSceneCannotOpen) << path;
+        EXPECT_EQ(scene.openProblem, "it is not a regular file") << path;
+    }
+    // A sparse gigabyte: refused by its size before a byte is read.
+    const std::string huge = dir.Write("huge.DME", HeaderOnly());
+    std::filesystem::resize_file(huge, uint64_t{1} << 30);
+    EXPECT_EQ(scene.Load(huge), kSceneCannotOpen);
+    EXPECT_NE(scene.openProblem.find("larger than 512 MiB"), std::string::npos) << scene.openProblem;
+}
+
+// A sparse file within the size whose header claims 2^32 - 1 meshes: its
+// zeros read as countless empty meshes, each of which would cost more memory
+// than the bytes it was read from. Refused after a few megabytes.
+TEST_F(SceneFile, CountlessEmptyRecordsCannotCostMoreMemoryThanTheFile) {
+    TScene source;
+    source.materials.push_back(TSceneMaterial{});
+    std::string bytes = Encode(source);
+    PutU32(bytes, 14, 0xFFFFFFFFu);
+    const std::string path = dir.Write("sparse.DME", bytes);
+    std::filesystem::resize_file(path, uint64_t{400} << 20);
+    scene.Clear();
+    EXPECT_EQ(scene.Load(path), kSceneOverBudget);
+    EXPECT_LT(scene.meshes.size(), kSceneMemorySlack / 64);
 }

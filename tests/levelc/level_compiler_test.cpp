@@ -605,6 +605,8 @@ TEST(LevelCompiler, RefusesBadInputNamingTheLayerAndObject) {
          "attenuation_start < attenuation_end"},
         {"too bright", Light(9, "lamp", 0, 300, Props({Prop("intensity", "float", "3")})), "'intensity'"},
         {"coordinate beyond reach", PointObject(9, "CP1", 1e9, 0), "'x' is out of range"},
+        {"point beyond reach from its object", Polyline(9, "line", 900000, 300, {{0, 0}, {200000, 0}}),
+         "a point's x is out of range"},
         {"x as text", R"({"id":9,"name":"CP1","point":true,"x":"left","y":0})", "'x' is not a number"},
     };
     for (const TCase& c : cases) {
@@ -728,6 +730,17 @@ TEST(LevelCompiler, RefusesLevelsThatCouldNeverBePlayed) {
          {ceiling, PointObject(2, "VANTO", 100, 200), Rect(3, "rock", 50, 150, 100, 100),
           Rect(4, "END", 400, 300, 50, 50)},
          "inside the solid block layer 'L', object 3 ('rock')"},
+        // Tiled's y grows downwards: the block's top is 2 units below the start.
+        {"start 2 units above a block",
+         {ceiling, PointObject(2, "VANTO", 100, 200), Rect(3, "rock", 50, 202, 100, 50),
+          Rect(4, "END", 400, 300, 50, 50)},
+         "the ball at the start point overlaps the outline layer 'L', object 3 ('rock')"},
+        {"start 6 units above a block",
+         {ceiling, PointObject(2, "VANTO", 100, 200), Rect(3, "rock", 50, 206, 100, 50),
+          Rect(4, "END", 400, 300, 50, 50)},
+         ""},
+        {"no outline at all", {PointObject(2, "VANTO", 100, 200), Rect(4, "END", 400, 300, 50, 50)},
+         "the map has no outline"},
     };
     for (const TCase& c : cases) {
         TTempDir dir;
@@ -790,4 +803,60 @@ TEST(LevelCompiler, TheProgramExitsNonZeroWithTheMessage) {
     EXPECT_EQ(output, "");
     EXPECT_EQ(run(good, output), 2);
     EXPECT_NE(output.find("usage"), std::string::npos);
+}
+
+// Group offsets add up: each within range, their sum far beyond it.
+TEST(LevelCompiler, CoordinatesAreCheckedWithTheGroupsOffsetsAdded) {
+    TTempDir dir;
+    std::string layers = R"({"id":1,"name":"L","type":"objectgroup","objects":[)" + Rect(1, "ceiling", 0, 0, 200, 40) +
+                         "," + PointObject(2, "VANTO", 100, 200) + "]}";
+    std::string nested = R"({"id":5,"name":"far","type":"objectgroup","objects":[)" + Rect(7, "wall", 0, 0, 50, 50) +
+                         "]}";
+    for (int depth = 0; depth < 60; ++depth) {
+        nested = R"({"id":)" + std::to_string(10 + depth) + R"(,"name":"G","type":"group","offsetx":1000000,"layers":[)" +
+                 nested + "]}";
+    }
+    const TCompileRun run = CompileText(
+        dir, R"({"type":"map","orientation":"orthogonal","width":10,"height":10,"tilewidth":32,"tileheight":32,)"
+             R"("layers":[)" + layers + "," + nested + "]}");
+    ASSERT_FALSE(run.ok);
+    EXPECT_NE(run.error.find("out of range once the layers' offsets are added"), std::string::npos) << run.error;
+}
+
+TEST(LevelCompiler, SoundNumbersTheGameCannotPlayAreWarnedAbout) {
+    struct TCase {
+        const char* name;
+        const char* warning;  // empty: no warning
+    };
+    const TCase cases[] = {
+        {"SOUND", ""},
+        {"SOUND2", ""},
+        {"SOUND3", "sound number 3 is not in effects/effects.m3u (0 to 2)"},
+        {"SOUND-1", "'-1' after SOUND is not a sound number"},
+        {"SOUND18446744073709551615", "is not a sound number"},
+        {"SOUNDwind", "'wind' after SOUND is not a sound number"},
+    };
+    TCompileOptions options;
+    options.zoneSoundCount = 3;
+    for (const TCase& c : cases) {
+        TTempDir dir;
+        const TCompileRun run = CompileText(dir, Map(RoomWith({Ellipse(9, c.name, 0, 300, 50, 50)})), options);
+        ASSERT_TRUE(run.ok) << c.name << ": " << run.error;
+        if (*c.warning == '\0') {
+            EXPECT_TRUE(run.warnings.empty()) << c.name;
+        } else {
+            EXPECT_TRUE(HasWarning(run, c.warning)) << c.name;
+        }
+    }
+}
+
+// A name holding control bytes is shown whole, escaped; ids are shown as
+// the whole numbers Tiled stores.
+TEST(LevelCompiler, MessagesShowWholeNamesAndUnsignedIds) {
+    EXPECT_EQ(EscapeControlBytes(std::string("wall\0one\n\x7F", 10)), "wall\\x00one\\x0A\\x7F");
+    TTempDir dir;
+    const TCompileRun run = CompileText(
+        dir, Map(RoomWith({R"({"id":18446744073709551615,"name":"lamp","point":true,"x":0,"y":300})"})));
+    ASSERT_FALSE(run.ok);
+    EXPECT_NE(run.error.find("object 18446744073709551615"), std::string::npos) << run.error;
 }

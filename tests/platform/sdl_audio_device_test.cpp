@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -283,3 +284,16 @@ TEST_F(SdlAudioTest, NoOutputGivesFailAndSilence) {
 }
 
 }  // namespace
+
+// A music list naming a FIFO or a device: the track is skipped at once, the
+// game never waits on it nor reads it without end.
+TEST_F(SdlAudioTest, AFifoOrADeviceInTheMusicListIsSkipped) {
+    dir.Write("Music/one.wav", SineWav(0.15, 220, 0.5));
+    ASSERT_EQ(mkfifo(dir.File("Music/pipe.ogg").c_str(), 0600), 0);
+    Start("[Sound]\r\nmusic=1\r\nmusic_vol=100\r\n");
+    WriteList(kMusicListPath, {"Music/pipe.ogg", "/dev/zero", "Music/one.wav"});
+    ASSERT_EQ(sound.LoadMusicList(kMusicListPath), TSound::kOk);
+    EXPECT_EQ(device->CreateStream("Music/pipe.ogg"), 0u);
+    EXPECT_EQ(device->CreateStream("/dev/zero"), 0u);
+    EXPECT_THAT(TracksStarted(2), ElementsAre(2, 2));
+}

@@ -516,9 +516,28 @@ private:
 
     void AddSoundCircle(const TSource& source) {
         CheckObjectProperties(source, kMarkerProperties);
+        CheckSoundNumber(source);
         const auto [centre, radius] = Circle(source);
         AddHelper(source, std::make_unique<Sphere>(ScenePoint(centre, 0.0f), static_cast<float>(radius)));
         AddMarkerMesh(source, centre - TVec2(radius, radius), centre + TVec2(radius, radius), "sound_zone.png");
+    }
+
+    // The game reads the number after "SOUND" (none is 0) as the zone
+    // sound's place in effects/effects.m3u; anything else plays nothing.
+    void CheckSoundNumber(const TSource& source) {
+        const std::string rest = source.object->name.substr(5);
+        const bool digits = !rest.empty() && rest.size() <= 9 &&
+                            std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!rest.empty() && !digits) {
+            Warn(source.Describe() + ": '" + rest +
+                 "' after SOUND is not a sound number (0 or more, up to 9 digits); the zone would be silent");
+            return;
+        }
+        const long number = rest.empty() ? 0 : std::stol(rest);
+        if (options_.zoneSoundCount >= 0 && number >= options_.zoneSoundCount) {
+            Warn(source.Describe() + ": sound number " + std::to_string(number) + " is not in effects/effects.m3u (0 to " +
+                 std::to_string(options_.zoneSoundCount - 1) + "); the zone would be silent");
+        }
     }
 
     // ---- lights -----------------------------------------------------------
@@ -623,6 +642,11 @@ private:
             if (role == TRole::Start) starts.push_back(i);
             if (role == TRole::End) ends.push_back(i);
         }
+        if (scene_.shapes.empty()) {
+            throw TLevelError(
+                "the map has no outline: draw walls as polygons, polylines or rectangles in an object layer "
+                "(tile and image layers are not compiled), or the ball falls for ever");
+        }
         if (starts.empty()) Warn("no start point (a point named VANTO or START...): the ball starts at (0, 0)");
         if (ends.empty()) Warn("no end zone (a rectangle or circle named END...): the level cannot be finished");
 
@@ -647,15 +671,24 @@ private:
 
             TCollisionBody ball;
             ball.position = at;
-            ball.radius = ballRadius + kStartClearance;
             ball.kind = kCollideDisc;
             ForEachLevelSegment(scene_, [&](const TLevelSegment& segment) {
                 TVec2 contact;
+                ball.radius = ballRadius + kStartClearance;
                 if (segment.deadly && SegmentReached(ball, segment.a, segment.b, contact)) {
                     start.Fail("the start point is within reach of the DEATH outline " +
                                splineSources_[segment.shapeIndex][segment.splineIndex].Describe() +
                                ": the ball would die at once (keep it " + FormatNumber(ballRadius + kStartClearance) +
                                " units away)");
+                }
+                // The game's own reach test with the ball's radius: a ball
+                // that overlaps a wall strikes it in the first step.
+                ball.radius = ballRadius;
+                if (!segment.deadly && SegmentReached(ball, segment.a, segment.b, contact)) {
+                    start.Fail("the ball at the start point overlaps the outline " +
+                               splineSources_[segment.shapeIndex][segment.splineIndex].Describe() +
+                               ": it would strike it at once (keep the start " + FormatNumber(ballRadius) +
+                               " units or more away)");
                 }
                 return true;
             });
@@ -686,6 +719,21 @@ private:
 
 TCompiledLevel CompileLevel(const TTiledMap& map, const TCompileOptions& options) {
     return TLevelCompiler(map, options).Run();
+}
+
+std::string EscapeControlBytes(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", byte);
+            escaped += code;
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
 }
 
 bool CompileLevelFile(const std::string& mapPath, const std::string& outputPath, const TCompileOptions& options,

@@ -55,7 +55,15 @@ struct TCompileOptions {
     // When set, every texture a level names must be a file in this directory
     // (the game directory's Textures/).
     std::string texturesDir;
+    // How many zone sounds the game's "effects/effects.m3u" lists; a SOUND
+    // zone's number must be below it. -1: not known, only the number's form
+    // is checked.
+    int zoneSoundCount = -1;
 };
+
+// `text` with every control byte (below 0x20, and 0x7F) written as \xNN, so
+// that a message shows the whole of a name that holds one.
+std::string EscapeControlBytes(const std::string& text);
 
 struct TCompiledLevel {
     TScene scene;

@@ -1,10 +1,10 @@
 #include "tools/levelc/tiled_map.h"
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <nlohmann/json.hpp>
+
+#include "shell/input_file.h"
 
 using json = nlohmann::json;
 
@@ -19,12 +19,12 @@ constexpr int kMaxGroupDepth = 64;
 class TParseContext {
 public:
     std::string layer;
-    int64_t object = -1;
+    std::optional<uint64_t> object;
 
     [[noreturn]] void Fail(const std::string& what) const {
         std::string where;
         if (!layer.empty()) where = "layer '" + layer + "'";
-        if (object >= 0) where += (where.empty() ? "" : ", ") + std::string("object ") + std::to_string(object);
+        if (object) where += (where.empty() ? "" : ", ") + std::string("object ") + std::to_string(*object);
         throw TLevelError(where.empty() ? what : where + ": " + what);
     }
 };
@@ -59,11 +59,21 @@ bool Flag(const json& node, const char* key, const TParseContext& context) {
     return value->get<bool>();
 }
 
-int64_t Id(const json& node, const TParseContext& context) {
+// Tiled's ids count from 1; any whole number from 0 is taken.
+uint64_t Id(const json& node, const TParseContext& context) {
     const json* value = Member(node, "id");
     if (!value) return 0;
-    if (!value->is_number_integer()) context.Fail("'id' is not a whole number");
-    return value->get<int64_t>();
+    if (!value->is_number_unsigned()) context.Fail("'id' is not a whole number from 0 up");
+    return value->get<uint64_t>();
+}
+
+// A coordinate once the offsets of its layer and groups are added.
+double Placed(double position, double offset, const char* what, const TParseContext& context) {
+    const double placed = position + offset;
+    if (std::fabs(placed) > kMaxCoordinate) {
+        context.Fail(std::string(what) + " is out of range once the layers' offsets are added (at most 1000000 in size)");
+    }
+    return placed;
 }
 
 TPropertySet ParseProperties(const json& node, const TParseContext& context) {
@@ -117,8 +127,8 @@ TMapObject ParseObject(const json& node, double offsetX, double offsetY, TParseC
     object.className = Text(node, "class", context);
     if (object.className.empty()) object.className = Text(node, "type", context);
     object.kind = KindOf(node, context);
-    object.x = Number(node, "x", 0.0, context) + offsetX;
-    object.y = Number(node, "y", 0.0, context) + offsetY;
+    object.x = Placed(Number(node, "x", 0.0, context), offsetX, "'x'", context);
+    object.y = Placed(Number(node, "y", 0.0, context), offsetY, "'y'", context);
     object.width = Number(node, "width", 0.0, context);
     object.height = Number(node, "height", 0.0, context);
     object.rotation = Number(node, "rotation", 0.0, context);
@@ -128,10 +138,14 @@ TMapObject ParseObject(const json& node, double offsetX, double offsetY, TParseC
         for (const json& point : points) {
             if (!point.is_object()) context.Fail("a point is not an object with x and y");
             object.points.emplace_back(Number(point, "x", 0.0, context), Number(point, "y", 0.0, context));
+            Placed(object.points.back().x, object.x, "a point's x", context);
+            Placed(object.points.back().y, object.y, "a point's y", context);
         }
     }
+    Placed(object.width, object.x, "'x' + 'width'", context);
+    Placed(object.height, object.y, "'y' + 'height'", context);
     object.properties = ParseProperties(node, context);
-    context.object = -1;
+    context.object.reset();
     return object;
 }
 
@@ -154,7 +168,7 @@ void ParseLayers(const json& list, const std::string& prefix, double offsetX, do
     for (const json& node : list) {
         if (!node.is_object()) context.Fail("a layer is not a JSON object");
         context.layer = prefix + Text(node, "name", context);
-        context.object = -1;
+        context.object.reset();
         const std::string type = Text(node, "type", context);
         const double x = offsetX + Number(node, "offsetx", 0.0, context);
         const double y = offsetY + Number(node, "offsety", 0.0, context);
@@ -278,13 +292,9 @@ TTiledMap ParseTiledMap(const std::string& text) {
 }
 
 TTiledMap ReadTiledMap(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        throw TLevelError("cannot read the file (missing, or not a regular file)");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw TLevelError("cannot read the file");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw TLevelError("cannot read the file");
+    std::string text;
+    std::string problem;
+    if (!ReadInputFile(path, TFileKind::kMap, text, &problem)) throw TLevelError("cannot read the file: " + problem);
     return ParseTiledMap(text);
 }
 

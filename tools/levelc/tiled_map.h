@@ -54,7 +54,7 @@ enum class TMapObjectKind {
 const char* MapObjectKindName(TMapObjectKind kind);
 
 struct TMapObject {
-    int64_t id = 0;
+    uint64_t id = 0;
     std::string name;
     std::string className;  // Tiled's "class" (1.9 and later) or "type" (before)
     TMapObjectKind kind = TMapObjectKind::Rectangle;
@@ -80,7 +80,7 @@ struct TMapObject {
 // "Group/Layer", with the groups' offsets added and the groups' properties
 // as defaults under their own.
 struct TMapLayer {
-    int64_t id = 0;
+    uint64_t id = 0;
     std::string name;
     TPropertySet properties;
     std::vector<TMapObject> objects;

@@ -3,13 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "sim/headless_game.h"
+#include "shell/input_file.h"
 
 namespace {
 
@@ -100,16 +99,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::ifstream scriptFile(scriptPath, std::ios::binary);
-    if (!scriptFile) {
-        std::fprintf(stderr, "vanto_sim: cannot read %s\n", scriptPath.c_str());
+    std::string text;
+    std::string problem;
+    if (!ReadInputFile(scriptPath, TFileKind::kScript, text, &problem)) {
+        std::fprintf(stderr, "vanto_sim: cannot read %s: %s\n", scriptPath.c_str(), problem.c_str());
         return 2;
     }
-    std::ostringstream text;
-    text << scriptFile.rdbuf();
     TInputScript script;
     std::string error;
-    if (!ParseInputScript(text.str(), script, error)) {
+    if (!ParseInputScript(text, script, error)) {
         std::fprintf(stderr, "vanto_sim: %s: %s\n", scriptPath.c_str(), error.c_str());
         return 2;
     }

@@ -15,6 +15,7 @@
 
 #include "tools/solve/script_template.h"
 #include "tools/solve/trial.h"
+#include "shell/input_file.h"
 
 namespace {
 
@@ -185,17 +186,16 @@ int main(int argc, char** argv) {
         Usage();
         return 2;
     }
-    std::ifstream file(templatePath, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "vanto_solve: cannot read %s\n", templatePath.c_str());
+    std::string text;
+    std::string problem;
+    if (!ReadInputFile(templatePath, TFileKind::kScript, text, &problem)) {
+        std::fprintf(stderr, "vanto_solve: cannot read %s: %s\n", templatePath.c_str(), problem.c_str());
         return 2;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (jitter > 0) return ReportJitter(text.str(), jitter, gameDir, goal) ? 0 : 1;
+    if (jitter > 0) return ReportJitter(text, jitter, gameDir, goal) ? 0 : 1;
     TScriptTemplate script;
     std::string error;
-    if (!script.Parse(text.str(), error)) {
+    if (!script.Parse(text, error)) {
         std::fprintf(stderr, "vanto_solve: %s: %s\n", templatePath.c_str(), error.c_str());
         return 2;
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "shell/settings.h"
 #include "sim/headless_game.h"
 #include "sim/input_script.h"
+#include "shell/input_file.h"
 
 namespace fs = std::filesystem;
 
@@ -258,11 +258,9 @@ TFeelFigure ReelingSpeed(TScratchGame& scratch) {
 }
 
 std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    ReadInputFile(path.string(), TFileKind::kScript, text);
+    return text;
 }
 
 }  // namespace
