@@ -16,6 +16,9 @@ constexpr int32_t kCollision = 0;
 constexpr int32_t kRelease = 1;
 constexpr int32_t kAttach = 2;
 constexpr int32_t kShot = 3;
+// Played only with [Video] feedback on.
+constexpr int32_t kDeath = 4;
+constexpr int32_t kFinish = 5;
 }  // namespace effect_number
 
 // The level build hands its zone-sound requests straight to the player.

@@ -15,9 +15,10 @@ namespace {
 
 // The keys the tool writes, all in "Video" and "Sound".
 bool ToolWrites(const TSettingKey& k) {
-    static const std::vector<std::string> written = {"width",   "height",   "aniso_filter", "bpp",
-                                                     "fullscreen", "texcomp", "show_fps",   "vbo",
-                                                     "music",   "effects",  "music_vol",    "effect_vol"};
+    static const std::vector<std::string> written = {"width",      "height",  "aniso_filter", "bpp",
+                                                     "fullscreen", "texcomp", "show_fps",     "fps_limit",
+                                                     "vsync",      "vbo",     "music",        "effects",
+                                                     "music_vol",  "effect_vol"};
     for (const std::string& name : written) {
         if (name == k.key) return true;
     }

@@ -19,7 +19,8 @@ void TBaseMenu::Init(const TMenuTextures& menuTextures) {
     activated = false;
 }
 
-void TBaseMenu::BuildButtonScreen(TTextureHandle sheet, const std::array<int32_t, 4>& buttonIds) {
+void TBaseMenu::BuildButtonScreen(TTextureHandle sheet, const std::array<int32_t, 4>& buttonIds,
+                                  int32_t hintOnly) {
     items.clear();
     TMenuItem title;
     title.kind = TMenuItem::kTitle;
@@ -37,6 +38,7 @@ void TBaseMenu::BuildButtonScreen(TTextureHandle sheet, const std::array<int32_t
         button.x1 = kButtonRight;
         button.y0 = kButtonRows[i][0];
         button.y1 = kButtonRows[i][1];
+        button.selectable = static_cast<int32_t>(i + 1) != hintOnly;
         items.push_back(button);
     }
     maxSelection = static_cast<uint32_t>(buttonIds.size());
@@ -64,7 +66,7 @@ void TBaseMenu::UpdateMouse() {
     const float v = static_cast<float>(owner_.cursorY) * 0.0016666667f;
     for (size_t i = 0; i < items.size(); ++i) {
         const TMenuItem& item = items[i];
-        if (item.kind != TMenuItem::kButton) continue;
+        if (item.kind != TMenuItem::kButton || !item.selectable) continue;
         if (item.x0 <= u && u <= item.x1 && item.y0 <= v && v <= item.y1) {
             selection = static_cast<int32_t>(i);
             if (input && input->MouseButtonPressed(0)) activated = true;
@@ -73,12 +75,23 @@ void TBaseMenu::UpdateMouse() {
     }
 }
 
+bool TBaseMenu::Selectable(int32_t index) const {
+    return index < 0 || static_cast<size_t>(index) >= items.size() || items[static_cast<size_t>(index)].selectable;
+}
+
 void TBaseMenu::SelectPrevious() {
-    selection -= 1;
-    if (selection < 1) selection = static_cast<int32_t>(maxSelection);
+    // Past a button that only shows a hint; at most once round.
+    for (uint32_t step = 0; step < maxSelection; ++step) {
+        selection -= 1;
+        if (selection < 1) selection = static_cast<int32_t>(maxSelection);
+        if (Selectable(selection)) return;
+    }
 }
 
 void TBaseMenu::SelectNext() {
-    selection += 1;
-    if (selection > static_cast<int32_t>(maxSelection)) selection = 1;
+    for (uint32_t step = 0; step < maxSelection; ++step) {
+        selection += 1;
+        if (selection > static_cast<int32_t>(maxSelection)) selection = 1;
+        if (Selectable(selection)) return;
+    }
 }

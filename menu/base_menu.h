@@ -25,6 +25,8 @@ struct TMenuItem {
     enum : uint8_t { kButton = 0, kTitle = 1 };
     uint8_t kind = kButton;
     int32_t id = 0;  // the sheet row that shows it
+    // A button that only shows a hint is drawn but never selected.
+    bool selectable = true;
     TTextureHandle texture = 0;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // fractions of the virtual screen
 };
@@ -65,8 +67,10 @@ public:
     uint32_t maxSelection = 0;
 
 protected:
-    // Title and four buttons with the given sheet rows, from one sheet.
-    void BuildButtonScreen(TTextureHandle sheet, const std::array<int32_t, 4>& buttonIds);
+    // Title and four buttons with the given sheet rows, from one sheet; the
+    // button at `hintOnly` (1 to 4, 0 for none) cannot be selected.
+    void BuildButtonScreen(TTextureHandle sheet, const std::array<int32_t, 4>& buttonIds, int32_t hintOnly = 0);
+    bool Selectable(int32_t index) const;
 
     TMenu& owner_;
 };

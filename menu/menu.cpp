@@ -2,6 +2,7 @@
 
 namespace {
 constexpr int kScreenWidth = 800;
+constexpr int kCursorSize = 32;  // the cursor picture on the 800 x 600 virtual screen
 constexpr int kScreenHeight = 600;
 }  // namespace
 
@@ -98,5 +99,7 @@ void TMenu::Draw() {
     painter_->DrawBackground(textures.background);
     painter_->PrintText(10, 10, kVersionText);
     current_->Draw();
-    painter_->DrawImage(cursorX, cursorY, 32, 32, textures.cursor);
+    // The cursor's picture is a reticle: its centre is the point that clicks.
+    painter_->DrawImage(cursorX - kCursorSize / 2, cursorY - kCursorSize / 2, kCursorSize, kCursorSize,
+                        textures.cursor);
 }

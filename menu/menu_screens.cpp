@@ -4,7 +4,8 @@
 
 void TMainMenu::Init(const TMenuTextures& menuTextures) {
     TBaseMenu::Init(menuTextures);
-    BuildButtonScreen(menuTextures.mainMenu, {1, 2, 4, 5});
+    // The second button only tells where the settings are made.
+    BuildButtonScreen(menuTextures.mainMenu, {1, 2, 4, 5}, 2);
 }
 
 void TMainMenu::GetAction(TMenuAction& action) {
@@ -13,7 +14,7 @@ void TMainMenu::GetAction(TMenuAction& action) {
             case 1: action = maNewGame; break;
             case 3: action = maCredits; break;
             case 4: action = maQuit; break;
-            default: break;  // the second button shows a hint and does nothing
+            default: break;  // the second button shows a hint and cannot be chosen
         }
     }
     activated = false;
@@ -21,7 +22,8 @@ void TMainMenu::GetAction(TMenuAction& action) {
 
 void TGameMenu::Init(const TMenuTextures& menuTextures) {
     TBaseMenu::Init(menuTextures);
-    BuildButtonScreen(menuTextures.gameMenu, {1, 2, 3, 5});
+    // The third button only lists the keys.
+    BuildButtonScreen(menuTextures.gameMenu, {1, 2, 3, 5}, 3);
 }
 
 void TGameMenu::GetAction(TMenuAction& action) {

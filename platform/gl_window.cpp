@@ -334,7 +334,7 @@ void TGLWindow::Present() {
     }
     if (!notice_.empty()) {
         if (static_cast<int32_t>(noticeUntil_ - SDL_GetTicks()) > 0) {
-            PrintText(10, height - 20, notice_);
+            PrintOutlinedText(10, height - 20, notice_, TVec3f{1.0f, 1.0f, 1.0f});
         } else {
             notice_.clear();
         }
@@ -348,6 +348,10 @@ bool TGLWindow::LoadTexture(const std::string& name, TTextureHandle& texture) {
 
 void TGLWindow::PrintText(int x, int y, std::string_view text) const {
     PrintScreenText(font_.Base(), height, x, y, text);
+}
+
+void TGLWindow::PrintOutlinedText(int x, int y, std::string_view text, const TVec3f& colour) const {
+    PrintOutlinedScreenText(font_.Base(), height, x, y, text, colour);
 }
 
 void TGLWindow::DrawImage(int x, int y, int imageWidth, int imageHeight, TTextureHandle texture) const {

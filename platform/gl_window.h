@@ -74,6 +74,8 @@ public:
     // Text and the overlay on the 800 × 600 virtual screen (render/screen_text.h,
     // render/overlay.h), placed by the configured size.
     void PrintText(int x, int y, std::string_view text) const override;
+    void PrintOutlinedText(int x, int y, std::string_view text, const TVec3f& colour) const;
+    int TextWidth(std::string_view text) const { return font_.TextWidth(text); }
     void DrawImage(int x, int y, int imageWidth, int imageHeight, TTextureHandle texture) const override;
     void DrawBackground(TTextureHandle texture) const override;
     void DrawMenuTitle(float x0, float y0, float x1, float y1, TTextureHandle texture) const override;

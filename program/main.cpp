@@ -39,6 +39,13 @@ int main(int, char**) {
     // The failure has been shown (or, without a display, written as one line).
     if (!window.Create()) return 1;
 
+    // A settings file that is there but cannot be read leaves the game on its
+    // own defaults: the player should know why nothing they set counts.
+    if (const std::string problem = SettingsProblem(SettingsPath()); !problem.empty()) {
+        messages.Show("\"settings.ini\" cannot be read: " + problem + ". The game runs on its own defaults.", "Vanto",
+                      TMessageButtons::Ok, TMessageIcon::Exclamation);
+    }
+
     TSdlKeyboard keyboard(window.SdlWindow(), &clock);
     TSdlMouse mouse(window.SdlWindow(), &clock);
     TSdlEventPump pump(&keyboard, &mouse);

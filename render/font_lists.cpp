@@ -4,8 +4,15 @@
 
 TFontLists::~TFontLists() { Release(); }
 
+int TFontLists::TextWidth(std::string_view text) const {
+    float width = 0.0f;
+    for (const char c : text) width += advances_[static_cast<unsigned char>(c)];
+    return static_cast<int>(width + 0.5f);
+}
+
 bool TFontLists::Compile(const TFontGlyphs& glyphs) {
     Release();
+    for (int code = 0; code < kListCount; ++code) advances_[static_cast<size_t>(code)] = glyphs[code].advance;
     base_ = glGenLists(kListCount);
     if (base_ == 0) return false;
 

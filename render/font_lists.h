@@ -2,7 +2,9 @@
 // each drawing its glyph with glBitmap and moving the raster position on.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "render/glyph_bitmap.h"
 
@@ -23,7 +25,10 @@ public:
 
     // The list of code 0; the list of code c is Base() + c. 0 before Compile.
     uint32_t Base() const { return base_; }
+    // How far the pen moves over `text` (8-bit codes), in whole pixels.
+    int TextWidth(std::string_view text) const;
 
 private:
     uint32_t base_ = 0;
+    std::array<float, kListCount> advances_{};
 };

@@ -83,3 +83,30 @@ void DrawMenuButton(int id, bool selected, float x0, float y0, float x1, float y
     const float tt = 1.0f - static_cast<float>(id) * kRowHeight;
     DrawQuad(texture, SheetQuad(x0, y0, x1, y1, s0, s1, tb, tt));
 }
+
+void DrawTintedRectangle(int x0, int y0, int x1, int y1, int width, int height, const TVec3f& colour, float alpha) {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, width, height, 0.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glColor4f(colour.x, colour.y, colour.z, alpha);
+    glBegin(GL_QUADS);
+    glVertex2i(x0, y1);
+    glVertex2i(x1, y1);
+    glVertex2i(x1, y0);
+    glVertex2i(x0, y0);
+    glEnd();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}

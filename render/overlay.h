@@ -25,3 +25,8 @@ void DrawBackground(TTextureHandle texture);
 void DrawMenuTitle(float x0, float y0, float x1, float y1, TTextureHandle texture);
 // Row `id` (1..7) of a menu sheet, normal or selected half.
 void DrawMenuButton(int id, bool selected, float x0, float y0, float x1, float y1, TTextureHandle texture);
+
+// A flat colour over a rectangle in window pixels (origin top-left) of a
+// window `height` pixels high, blended at `alpha`: the panels text is set
+// on, and a flash over the whole window.
+void DrawTintedRectangle(int x0, int y0, int x1, int y1, int width, int height, const TVec3f& colour, float alpha);

@@ -17,11 +17,12 @@ std::string FormatScreenText(const char* format, ...) {
     return std::string(buffer);
 }
 
-void PrintScreenText(uint32_t fontBase, int configuredHeight, int x, int y, std::string_view text) {
+void PrintScreenText(uint32_t fontBase, int configuredHeight, int x, int y, std::string_view text,
+                     const TVec3f& colour) {
     if (text.size() > kMaxScreenTextLength) text = text.substr(0, kMaxScreenTextLength);
 
     // The raster colour is latched by glRasterPos, so it is set first.
-    glColor3f(0.0f, 1.0f, 0.0f);
+    glColor3f(colour.x, colour.y, colour.z);
     glDisable(GL_DEPTH_TEST);
 
     // A zero-sized viewport whose corner is the pen position puts the raster
@@ -48,4 +49,15 @@ void PrintScreenText(uint32_t fontBase, int configuredHeight, int x, int y, std:
     glPopAttrib();
 
     glEnable(GL_DEPTH_TEST);
+}
+
+void PrintOutlinedScreenText(uint32_t fontBase, int configuredHeight, int x, int y, std::string_view text,
+                             const TVec3f& colour) {
+    const TVec3f shade{0.05f, 0.05f, 0.05f};
+    for (const int dy : {-1, 0, 1}) {
+        for (const int dx : {-1, 0, 1}) {
+            if (dx != 0 || dy != 0) PrintScreenText(fontBase, configuredHeight, x + dx, y + dy, text, shade);
+        }
+    }
+    PrintScreenText(fontBase, configuredHeight, x, y, text, colour);
 }

@@ -1,10 +1,12 @@
 // Bitmap text at window pixel positions: the HUD lines, the menus' version
-// line. Drawn with the font's display lists, always green.
+// line. Drawn with the font's display lists, green unless told otherwise.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "sim/vector_math.h"
 
 constexpr size_t kMaxScreenTextLength = 255;
 
@@ -17,4 +19,9 @@ std::string FormatScreenText(const char* format, ...) __attribute__((format(prin
 // from the top-left of a window `configuredHeight` pixels high: the pen
 // starts at x - 1 on the baseline 13 pixels below y. The placement follows the
 // configured height, not the current client height. Turns the depth test on.
-void PrintScreenText(uint32_t fontBase, int configuredHeight, int x, int y, std::string_view text);
+void PrintScreenText(uint32_t fontBase, int configuredHeight, int x, int y, std::string_view text,
+                     const TVec3f& colour = TVec3f{0.0f, 1.0f, 0.0f});
+// The same text with a one-pixel near-black outline under it, so that it
+// reads on a bright or a busy background.
+void PrintOutlinedScreenText(uint32_t fontBase, int configuredHeight, int x, int y, std::string_view text,
+                             const TVec3f& colour);

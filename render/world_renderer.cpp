@@ -1,6 +1,7 @@
 #include "render/world_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "gfx/gl_entry_points.h"
 #include "level/level.h"
@@ -278,6 +279,63 @@ void TWorldRenderer::DrawLevel(const TWorldView& view, const TLevel& level, bool
 
     glColor3f(1.0f, 1.0f, 1.0f);
     glDisable(GL_CULL_FACE);
+}
+
+void TWorldRenderer::DrawBallHalo(const TWorldView& view, const TPlayer& ball, double interpolation) const {
+    constexpr int kSegments = 32;
+    // Radii in world units: the ball's radius is 5.
+    const float inner = static_cast<float>(ball.radius);
+    const float middle = inner + 1.6f;
+    const float outer = middle + 1.2f;
+    const TVec2 at = ball.position - ball.velocity * interpolation;
+    LoadViewTransform(view.camera);
+    glTranslated(at.x, 0.0, at.y);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // In the ball's own plane: the depth test hides the rings inside the
+    // ball behind its front half, and walls in front of the ball hide them.
+    const auto ring = [&](float from, float to, float grey, float alpha) {
+        glColor4f(grey, grey, grey, alpha);
+        glBegin(GL_QUAD_STRIP);
+        for (int i = 0; i <= kSegments; ++i) {
+            const float angle = 6.2831853f * static_cast<float>(i) / kSegments;
+            const float c = std::cos(angle);
+            const float s = std::sin(angle);
+            glVertex3f(from * c, 0.0f, from * s);
+            glVertex3f(to * c, 0.0f, to * s);
+        }
+        glEnd();
+    };
+    ring(inner - 0.5f, middle, 0.05f, 0.85f);
+    ring(middle, outer, 1.0f, 0.9f);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_BLEND);
+}
+
+void TWorldRenderer::DrawDangerEdges(const TWorldView& view, const TLevel& level, float pulse) const {
+    LoadViewTransform(view.camera);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const auto edges = [&](float width, float alpha) {
+        glLineWidth(width);
+        glColor4f(1.0f, 0.1f, 0.05f, alpha);
+        for (const TSceneShape& shape : level.scene.shapes) {
+            if (!shape.IsDeadly()) continue;
+            for (const TSceneSpline& spline : shape.splines) {
+                glBegin(spline.closed ? GL_LINE_LOOP : GL_LINE_STRIP);
+                for (const TVec3f& p : spline.points) glVertex3f(p.x, p.y, p.z);
+                glEnd();
+            }
+        }
+    };
+    edges(7.0f, 0.15f + 0.15f * pulse);
+    edges(2.5f, 0.6f + 0.4f * pulse);
+    glLineWidth(1.0f);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void TWorldRenderer::DrawAimCursor(const TWorldView& view, float x, float y, TTextureHandle cursor) const {

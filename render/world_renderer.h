@@ -47,6 +47,12 @@ public:
     void DrawRope(const TWorldView& view, const std::vector<TVec2>& points) const;
     void DrawLevel(const TWorldView& view, const TLevel& level, bool showOutlines) const;
     // A 24-unit square around the aim point, over everything drawn before.
+    // A dark ring and a light ring round the ball in its plane, behind its
+    // front half: the ball shows against any backdrop.
+    void DrawBallHalo(const TWorldView& view, const TPlayer& ball, double interpolation) const;
+    // Every deadly outline as a wide translucent red glow under a bright red
+    // line, over the level; `pulse` (0 to 1) beats their brightness.
+    void DrawDangerEdges(const TWorldView& view, const TLevel& level, float pulse) const;
     void DrawAimCursor(const TWorldView& view, float x, float y, TTextureHandle cursor) const;
 
     // Model-view := the camera's view of the scene. The camera sits |depth|

@@ -24,3 +24,8 @@ std::string SettingsPath() {
     if (error) return "settings.ini";
     return JoinPath(cwd.string(), "settings.ini");
 }
+
+std::string FileNameOf(std::string_view storedPath) {
+    const size_t slash = storedPath.find_last_of("/\\");
+    return std::string(slash == std::string_view::npos ? storedPath : storedPath.substr(slash + 1));
+}

@@ -13,3 +13,6 @@ std::string SettingsPath();
 
 // `directory` joined with `name` using this system's separator.
 std::string JoinPath(std::string_view directory, std::string_view name);
+
+// The last part of a stored path (after its last '/' or '\\').
+std::string FileNameOf(std::string_view storedPath);

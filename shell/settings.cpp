@@ -1,5 +1,8 @@
 #include "shell/settings.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "shell/profile_file.h"
 
 namespace {
@@ -17,6 +20,7 @@ constexpr TSettingKey sMipmap{"Video", "s_mipmap", "1"};
 constexpr TSettingKey vsync{"Video", "vsync", "1"};
 constexpr TSettingKey showFps{"Video", "show_fps", "0"};
 constexpr TSettingKey fpsLimit{"Video", "fps_limit", "0"};
+constexpr TSettingKey feedback{"Video", "feedback", "0"};
 
 constexpr TSettingKey effects{"Sound", "effects", "1"};
 constexpr TSettingKey music{"Sound", "music", "1"};
@@ -60,7 +64,7 @@ constexpr TSettingKey reset{"Keys", "reset", "88"};
 
 const std::vector<TSettingKey> kAllKeys = {
     key::width, key::height, key::bpp, key::fullscreen, key::anisoFilter, key::texcomp, key::vbo, key::sMipmap, key::vsync,
-    key::showFps, key::fpsLimit,
+    key::showFps, key::fpsLimit, key::feedback,
     key::effects, key::music, key::musicVolume, key::effectVolume, key::random,
     key::ropePush, key::ropeIn, key::ropeOut, key::gravity, key::minLength, key::maxLength, key::shootPower,
     key::hookMass, key::ballMass, key::bhMaxForce, key::bhRadius, key::magnetMaxForce, key::magnetRadius,
@@ -89,6 +93,15 @@ private:
 
 const std::vector<TSettingKey>& AllSettingKeys() { return kAllKeys; }
 
+std::string SettingsProblem(const std::string& settingsPath) {
+    std::error_code error;
+    if (std::filesystem::symlink_status(settingsPath, error).type() == std::filesystem::file_type::not_found) {
+        return {};
+    }
+    TProfileDocument document;
+    return document.Load(settingsPath) ? std::string() : document.Problem();
+}
+
 TVideoSettings ReadVideoSettings(const std::string& settingsPath) {
     const TSectionReader r(settingsPath);
     TVideoSettings s;
@@ -109,6 +122,7 @@ THudSettings ReadHudSettings(const std::string& settingsPath) {
     THudSettings s;
     s.showFps = r.Bool(key::showFps);
     s.fpsLimit = r.Bool(key::fpsLimit);
+    s.feedback = r.Bool(key::feedback);
     return s;
 }
 

@@ -33,6 +33,11 @@ struct TVideoSettings {
 struct THudSettings {
     bool showFps = false;
     bool fpsLimit = false;
+    // What a player is shown beyond the world itself: a halo round the ball,
+    // the reticle above the ball at a start, a flash and a sound on a death,
+    // a word on a restart for too many collisions, the finished level's
+    // figures and the campaign's end, the HUD text outlined.
+    bool feedback = false;
 };
 
 struct TSoundSettings {
@@ -89,6 +94,10 @@ struct TKeySettings {
 // Every key the game reads, section by section in the file's usual order,
 // with the game's default text: the one table a settings file is written from.
 const std::vector<TSettingKey>& AllSettingKeys();
+
+// Why the settings file at `settingsPath` cannot be read (it is not a regular
+// file, too large, UTF-16 text), or empty when it can or is simply missing.
+std::string SettingsProblem(const std::string& settingsPath = SettingsPath());
 
 TVideoSettings ReadVideoSettings(const std::string& settingsPath = SettingsPath());
 THudSettings ReadHudSettings(const std::string& settingsPath = SettingsPath());

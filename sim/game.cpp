@@ -6,8 +6,11 @@
 #include <optional>
 
 #include "shell/paths.h"
+#include "shell/profile_file.h"
 
 namespace {
+
+const TVec3f kHudGreen{0.0f, 1.0f, 0.0f};
 
 // Used when the game runs without a sound player.
 class TNoZoneSounds final : public IZoneSoundTarget {
@@ -96,14 +99,18 @@ void TGame::NewGame() {
         links_.window->SetCamera(&camera);
     }
 
+    // Before the first level, which places the reticle by it.
+    hud = ReadHudSettings();
+    feedback = TRunFeedback();
+
     levelList.Clear();
     TPlaylistReport listReport;
     levelList.Read(kLevelListPath, &listReport);
     if (levelList.Count() == 0) throw TLevelLoadError(kLevelListPath, 0, LevelListProblem(listReport));
+    levelPars_ = ReadLevelPars(kLevelParPath, levelList.entries);
     levelList.current = 0;
     LoadLevel(levelList.Current()->path);
 
-    hud = ReadHudSettings();
     clockStarted = false;
     clock.ShowTotalTimeAsZero();
     clock.gameTime = 0.0;
@@ -155,6 +162,7 @@ void TGame::LoadOneLevel(const std::string& path) {
     physics.LaunchInitialRope();
 
     aimPoint = TVec2f(ball.position);
+    if (hud.feedback) AimAboveTheBall();
     clock.gameCollisions = 0;
     BuildLightList();
     StepWorld();
@@ -224,6 +232,7 @@ void TGame::RestartLevel() {
 
     aimPoint = TVec2f(ball.position);
     cursorOffset = TVec2f();
+    if (hud.feedback) AimAboveTheBall();
     clock.Reset();
     BuildLightList();
     StepWorld();
@@ -345,6 +354,10 @@ bool TGame::HandleEvent(const TGameEvent& event, bool ofEndedRun) {
         case kEventBallDeath:
             ++deaths;
             if (ofEndedRun) break;
+            if (hud.feedback) {
+                feedback.OnDeath();
+                if (sound) sound->PlayEffect(effect_number::kDeath);
+            }
             RestartLevel();
             return true;
         default:
@@ -355,6 +368,7 @@ bool TGame::HandleEvent(const TGameEvent& event, bool ofEndedRun) {
 
 void TGame::StepWorld() {
     if (clock.gameCollisions > kMaxCollisions) {
+        if (hud.feedback) feedback.OnCollisionLimit();
         RestartLevel();
         return;
     }
@@ -375,7 +389,22 @@ void TGame::StepWorld() {
     }
 }
 
+void TGame::AimAboveTheBall() {
+    cursorOffset = TVec2f(0.0f, kAimStartAbove);
+    aimPoint = TVec2f(ball.position) + cursorOffset;
+}
+
 void TGame::FinishLevel() {
+    if (hud.feedback) {
+        TLevelSummary summary;
+        summary.seconds = clock.gameTime - runStartGameTime_;
+        summary.collisions = clock.gameCollisions;
+        summary.par = ParOf(levelList.Current() ? levelList.Current()->path : std::string());
+        summary.lastLevel = levelList.current + 1 >= levelList.Count();
+        summary.totalSeconds = clock.gameTime;
+        feedback.OnLevelFinished(summary);
+        if (links_.sound) links_.sound->PlayEffect(effect_number::kFinish);
+    }
     if (links_.sound) links_.sound->FreeZoneSounds();
     physics.ClearFields();
     if (links_.levelTextures) links_.levelTextures->Clear();
@@ -419,6 +448,8 @@ void TGame::StartRun() {
         clock.gameTime = 0.0;
         clockStarted = true;
     }
+    runStartGameTime_ = clock.gameTime;
+    feedback.OnRunStarted();
 }
 
 void TGame::HandleInput(TGameState& state) {
@@ -518,14 +549,54 @@ void TGame::Draw(bool paused) {
     IGameRenderer* renderer = links_.renderer;
     if (!renderer) return;
     renderer->DrawBallAndRope(ball, lightList, interpolationFactor);
+    if (hud.feedback) renderer->DrawBallHalo(ball, interpolationFactor);
     renderer->DrawLevel(level, outlinesShown);
+    if (hud.feedback) renderer->DrawDangerEdges(level, feedback.Pulse());
     renderer->DrawAimCursor(aimPoint.x, aimPoint.y, cursorTexture);
-
-    if (hud.showFps) renderer->PrintText(10, 35, Format("FPS: %.0f", frameTimer.fps));
-    renderer->PrintText(10, 50, "Collisions: " + std::to_string(clock.gameCollisions));
-    renderer->PrintText(10, 65, "Time: " + clock.GameTimeText());
-    renderer->PrintText(10, 80, "TT: " + clock.TotalTimeText());
-    if (!playing && links_.window) {
-        renderer->PrintText(links_.window->Width() / 2 - 30, links_.window->Height() / 2, "Press a key to play");
+    if (hud.feedback) {
+        if (!paused) feedback.Advance(frameTimer.frameTime);
+        if (links_.window) feedback.Draw(*renderer, links_.window->Width(), links_.window->Height());
     }
+
+    // With the player aids on, the HUD is outlined so that it reads on any
+    // backdrop, and the prompt stands below the ball instead of over it.
+    const auto print = [&](int x, int y, const std::string& text) {
+        if (hud.feedback) {
+            renderer->PrintOutlinedText(x, y, text, kHudGreen);
+        } else {
+            renderer->PrintText(x, y, text);
+        }
+    };
+    if (hud.showFps) print(10, 35, Format("FPS: %.0f", frameTimer.fps));
+    print(10, 50, "Collisions: " + std::to_string(clock.gameCollisions));
+    print(10, 65, "Time: " + clock.GameTimeText());
+    print(10, 80, "TT: " + clock.TotalTimeText());
+    if (!playing && links_.window) {
+        const char* const prompt = "Press a key to play";
+        const int width = links_.window->Width();
+        const int height = links_.window->Height();
+        if (hud.feedback) {
+            print((width - renderer->TextWidth(prompt)) / 2, height / 2 + 70, prompt);
+        } else {
+            print(width / 2 - 30, height / 2, prompt);
+        }
+    }
+}
+
+std::map<std::string, double> TGame::ReadLevelPars(const std::string& path,
+                                                   const std::vector<TPlaylistEntry>& levels) {
+    std::map<std::string, double> pars;
+    TProfileDocument document;
+    if (!document.Load(path)) return pars;
+    for (const TPlaylistEntry& entry : levels) {
+        const std::string name = FileNameOf(entry.path);
+        const std::string text = document.Get("Par", name, "");
+        if (!text.empty()) pars[name] = ParseDoubleLikeAtof(text);
+    }
+    return pars;
+}
+
+double TGame::ParOf(const std::string& levelPath) const {
+    const auto found = levelPars_.find(FileNameOf(levelPath));
+    return found == levelPars_.end() ? -1.0 : found->second;
 }

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@
 #include "sim/game_services.h"
 #include "sim/physics_world.h"
 #include "sim/rope.h"
+#include "sim/run_feedback.h"
 
 // Raised when the level list is empty or a level cannot be loaded. what() is
 // "error"; the file and the scene reader's result tell the player why.
@@ -73,6 +75,11 @@ struct TGameLinks {
 class TGame {
 public:
     static constexpr const char* kLevelListPath = "Levels/levels.m3u";
+    // Each campaign level's par, the play time of its solution: "[Par]" with
+    // a "<level file name>=<seconds>" line per level; written by the build.
+    static constexpr const char* kLevelParPath = "Levels/par.ini";
+    // With the player aids on, a start puts the reticle this far above the ball.
+    static constexpr float kAimStartAbove = 120.0f;
     static constexpr float kCursorRangeX = 370.0f;
     static constexpr float kCursorRangeY = 280.0f;
     // More collisions than this in one run restart the level.
@@ -143,6 +150,12 @@ public:
     // Deaths since NewGame: every death handled, also those a restart in the
     // same tick leaves without a second restart.
     int32_t deaths = 0;
+    TRunFeedback feedback;
+
+    // Par of a level by its path in the list; below 0 when unknown.
+    double ParOf(const std::string& levelPath) const;
+    static std::map<std::string, double> ReadLevelPars(const std::string& path,
+                                                       const std::vector<TPlaylistEntry>& levels);
 
 private:
     // One level: loaded, placed and settled by one step.
@@ -168,6 +181,7 @@ private:
     void ShowAimPoint(const TInput& input);
     void StartRun();
     void CentreOnBall();
+    void AimAboveTheBall();
 
     TGameLinks links_;
     std::function<void(const TGameEvent&)> eventObserver_;
@@ -181,6 +195,8 @@ private:
     TPhysicsSettings physicsSettings_;
     TFrameRateLimiter limiter_;
     IClockSource* clockSource_;
+    std::map<std::string, double> levelPars_;
+    double runStartGameTime_ = 0.0;
     bool loadingLevel_ = false;
     bool finishedWhileLoading_ = false;
 };

@@ -60,4 +60,19 @@ public:
     virtual void DrawAimCursor(float x, float y, TTextureHandle cursor) = 0;
     // Green text whose baseline starts at (x, y) window pixels from the top-left.
     virtual void PrintText(int x, int y, const std::string& text) = 0;
+
+    // The drawing of the player aids ([Video] feedback); window pixels.
+    // A dark and a light ring round the ball, so that it shows on any backdrop.
+    virtual void DrawBallHalo(const TPlayer& ball, double interpolation) = 0;
+    // Every deadly outline of the level as a glowing red edge, the one look
+    // of danger in every level; `pulse` (0 to 1) beats its brightness.
+    virtual void DrawDangerEdges(const TLevel& level, float pulse) = 0;
+    // Text as PrintText, in `colour` (RGB, 0 to 1) with a dark outline.
+    virtual void PrintOutlinedText(int x, int y, const std::string& text, const TVec3f& colour) = 0;
+    // The width of a line of PrintText, in pixels.
+    virtual int TextWidth(const std::string& text) const = 0;
+    // A translucent dark rectangle to set text on.
+    virtual void DrawPanel(int x0, int y0, int x1, int y1) = 0;
+    // The whole window tinted with `colour` at `alpha` (0 to 1).
+    virtual void DrawFlash(const TVec3f& colour, float alpha) = 0;
 };

@@ -75,9 +75,23 @@ public:
     }
     void PrintText(int x, int y, const std::string& text) override { texts.push_back({x, y, text}); }
 
+    void DrawBallHalo(const TPlayer&, double) override { ++halos; }
+    void DrawDangerEdges(const TLevel&, float) override { ++dangerEdges; }
+    void PrintOutlinedText(int x, int y, const std::string& text, const TVec3f&) override {
+        texts.push_back({x, y, text});
+    }
+    // Every character 8 pixels wide.
+    int TextWidth(const std::string& text) const override { return static_cast<int>(text.size()) * 8; }
+    void DrawPanel(int, int, int, int) override { ++panels; }
+    void DrawFlash(const TVec3f&, float alpha) override { flashes.push_back(alpha); }
+
     std::vector<TLightRef> lights;
     std::vector<TText> texts;
     bool outlines = false;
     float cursorX = 0.0f;
     float cursorY = 0.0f;
+    int halos = 0;
+    int dangerEdges = 0;
+    int panels = 0;
+    std::vector<float> flashes;  // the alpha of each flash drawn
 };

@@ -181,18 +181,18 @@ TEST(GameDirectory, SeeThroughPicturesHaveTheRightAlpha) {
     EXPECT_GT(credits.Alpha(512, 512), 200);
 }
 
-TEST(GameDirectory, EffectListNamesFourPlayableEffectsInEffectOrder) {
+TEST(GameDirectory, EffectListNamesSixPlayableEffectsInEffectOrder) {
     // Read as the effect loader does: every line but the information lines.
     std::vector<std::string> paths;
     ASSERT_TRUE(ReadM3uLines(GameFile("Sounds/effects.m3u"), [&](std::string_view line) {
         if (!IsM3uInfoLine(line)) paths.emplace_back(line);
     }));
     const std::vector<std::string> expected = {"Sounds/collision.wav", "Sounds/release.wav", "Sounds/attach.wav",
-                                               "Sounds/shot.wav"};
+                                               "Sounds/shot.wav",      "Sounds/death.wav",   "Sounds/finish.wav"};
     EXPECT_EQ(paths, expected);
     TPlaylist list;
     ASSERT_TRUE(list.Read(GameFile("Sounds/effects.m3u")));
-    EXPECT_EQ(list.Count(), 4u);
+    EXPECT_EQ(list.Count(), 6u);
 
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);

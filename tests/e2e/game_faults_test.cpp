@@ -3,9 +3,7 @@
 // stays responsive and quits cleanly, and nothing the player had is lost.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <string>
 
 #include "level/scene_writer.h"
@@ -106,16 +104,8 @@ TEST_F(TGameFaults, MissingAndCorruptMusicIsSkipped) {
     const std::string mixed = game->File("mixed.raw");
     ASSERT_TRUE(game->Start({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + mixed})) << game->Output();
 
-    // The third track plays: what the device receives is not silence. The
-    // game reaches it within seconds; the limit only ends a hopeless wait.
-    bool heard = false;
-    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-         !heard && std::chrono::steady_clock::now() < deadline;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const std::string samples = TTempDir::ReadFile(mixed);
-        heard = samples.find_first_not_of('\0') != std::string::npos;
-    }
-    EXPECT_TRUE(heard);
+    // The third track plays: what the device receives is not silence.
+    EXPECT_TRUE(TGameSession::WaitForSound(mixed));
     ASSERT_TRUE(game->Running()) << game->Output();
     QuitFromTheMainMenu();
 }
@@ -210,7 +200,7 @@ TEST_F(TGameFaults, AStartWithinReachOfADeadlyOutlineStillLetsThePlayerLeave) {
     EXPECT_GT(MeanDifference(menu, level), kOtherScreen);
 
     game->Keys("Escape");            // the in-game menu
-    game->Keys("Down Down Down");    // its fourth entry leaves the game
+    game->Keys("Down Down");         // past the keys' hint to the fourth entry, which leaves the game
     game->Keys("Return");
     TImage back;
     ASSERT_TRUE(game->Screenshot(back));

@@ -168,6 +168,20 @@ void TGameSession::Keys(const std::string& keys) {
     }
 }
 
+void TGameSession::Click() {
+    if (window_.empty()) return;
+    std::system(("xdotool windowfocus --sync " + window_ + " click 1 > /dev/null 2>&1").c_str());
+    if (WaitForFrame()) WaitForFrame();
+}
+
+void TGameSession::MoveMouse(int dx, int dy) {
+    if (window_.empty()) return;
+    std::system(("xdotool windowfocus --sync " + window_ + " mousemove_relative -- " + std::to_string(dx) + " " +
+                 std::to_string(dy) + " > /dev/null 2>&1")
+                    .c_str());
+    if (WaitForFrame()) WaitForFrame();
+}
+
 bool TGameSession::WaitForFrame() {
     TImage ignored;
     return TakeScreenshot(ignored, false);
@@ -264,6 +278,14 @@ void TGameSession::Kill() {
     int status = 0;
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
+}
+
+bool TGameSession::WaitForSound(const std::string& mixFile) {
+    for (const auto deadline = Deadline(kPatienceSeconds); TClock::now() < deadline;) {
+        if (TTempDir::ReadFile(mixFile).find_first_not_of('\0') != std::string::npos) return true;
+        Pause(0.2);
+    }
+    return false;
 }
 
 std::string TGameSession::Output() const { return TTempDir::ReadFile(File(kOutputFile)); }

@@ -46,6 +46,11 @@ public:
     // (it asks for a screenshot and waits for the picture). False when none
     // comes: a message box is up, or the game has ended.
     bool WaitForFrame();
+    // Clicks the left mouse button where the pointer is, then waits for two
+    // frames as Keys does.
+    void Click();
+    // Moves the mouse by (dx, dy) counts, then waits for two frames.
+    void MoveMouse(int dx, int dy);
     // The window's size as "WIDTHxHEIGHT".
     std::string WindowSize() const;
 
@@ -67,6 +72,10 @@ public:
     // The exit code once the program has ended, or -1 when it is still
     // running after the longest wait (it is then killed).
     int WaitForExit();
+    // Waits until SDL's disk audio driver has written anything but silence
+    // into `mixFile` (the session's SDL_DISKAUDIOFILE); false after the
+    // longest wait.
+    static bool WaitForSound(const std::string& mixFile);
     // Everything the program wrote to stdout and stderr.
     std::string Output() const;
 

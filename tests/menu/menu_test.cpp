@@ -87,7 +87,7 @@ TEST_F(TMenuFixture, DrawsBackgroundVersionButtonsAndCursor) {
               (std::vector<std::string>{"background t" + std::to_string(menu.textures.background),
                                         "text 10,10 Version: Release 1.0.1.0", "title" + s, "button 1 selected" + s,
                                         "button 2" + s, "button 4" + s, "button 5" + s,
-                                        "image 320,240 32x32 t" + std::to_string(menu.textures.cursor)}));
+                                        "image 304,224 32x32 t" + std::to_string(menu.textures.cursor)}));
 }
 
 TEST_F(TMenuFixture, KeysWrapThroughTheButtons) {
@@ -106,11 +106,8 @@ TEST_F(TMenuFixture, MainMenuActions) {
     EXPECT_EQ(menu.Current()->selection, 1);  // the main menu stays current
 
     state = gsMenu;
-    Tap(key_code::kDown);
-    Tap(key_code::kEnter);  // the hint button does nothing
-    EXPECT_EQ(state, gsMenu);
-
-    Tap(key_code::kDown);
+    Tap(key_code::kDown);  // past the hint button, which cannot be selected
+    EXPECT_EQ(menu.Current()->selection, 3);
     Tap(key_code::kEnter);  // credits
     EXPECT_EQ(menu.Current()->selection, 1);
     PointAt(5, 5, true);  // a click anywhere returns
@@ -120,6 +117,23 @@ TEST_F(TMenuFixture, MainMenuActions) {
 
     Tap(key_code::kEnter);
     EXPECT_EQ(state, gsQuit);
+}
+
+// The cursor's picture is a reticle centred on the cursor's point, which is
+// where a click lands; a button that only shows a hint is never selected.
+TEST_F(TMenuFixture, TheReticlesCentreClicksAndHintsAreNeverSelected) {
+    const int quitY = static_cast<int>(0.55f * 600);  // the fourth button
+    PointAt(400, quitY, false);
+    menu.Draw();
+    EXPECT_EQ(painter.calls.back(), "image 384," + std::to_string(quitY - 16) + " 32x32 t" +
+                                        std::to_string(menu.textures.cursor));
+    EXPECT_EQ(menu.Current()->selection, 4);
+    PointAt(400, static_cast<int>(0.3f * 600), true);  // over the hint button
+    EXPECT_EQ(menu.Current()->selection, 4);
+    EXPECT_EQ(state, gsMenu);
+    Tap(key_code::kUp);
+    Tap(key_code::kUp);
+    EXPECT_EQ(menu.Current()->selection, 1);  // 4, 3, then past 2
 }
 
 TEST_F(TMenuFixture, EscapeQuitsFromEveryScreen) {
@@ -146,10 +160,8 @@ TEST_F(TMenuFixture, InGameMenuResumeRestartAndLeave) {
     state = gsPaused;
     menu.ShowScreen(TMenu::kGameScreen);
     Tap(key_code::kDown);
-    Tap(key_code::kDown);
-    Tap(key_code::kEnter);  // the keys panel does nothing
-    EXPECT_EQ(state, gsPaused);
-    Tap(key_code::kDown);
+    Tap(key_code::kDown);  // past the keys panel, which cannot be selected
+    EXPECT_EQ(menu.Current()->selection, 4);
     Tap(key_code::kEnter);
     EXPECT_EQ(state, gsEndGame);
     EXPECT_EQ(menu.Current()->selection, 1);

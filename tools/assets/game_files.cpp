@@ -34,6 +34,9 @@ const std::vector<TShippedSetting>& ShippedSettings() {
         // like every size the settings tool offers).
         {"Video", "width", "1024"},
         {"Video", "height", "768"},
+        // The player sees the ball on every backdrop and feels every death
+        // and finish (see THudSettings).
+        {"Video", "feedback", "1"},
         {"Sound", "music_vol", "60"},
         {"Sound", "effect_vol", "80"},
         // A 200-unit rope swings in 1.4 s; half a screen of free fall takes 0.4 s.

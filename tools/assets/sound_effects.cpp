@@ -1,5 +1,7 @@
 #include "tools/assets/sound_effects.h"
 
+#include <utility>
+
 #include "tools/assets/synth.h"
 #include "tools/assets/wav_encoder.h"
 
@@ -27,6 +29,14 @@ std::vector<float> WithRoom(const std::vector<float>& dry, float amount) {
     return out;
 }
 
+// The last touches every effect gets: a room, soft edges, its loudness.
+std::vector<uint8_t> Finished(std::vector<float> s, float room, float peak) {
+    s = WithRoom(s, room);
+    SoftEdges(s);
+    Normalise(s, peak);
+    return EncodeWav(s);
+}
+
 // Effect 0: the ball hits a wall; a soft rubbery thump, heard often, so never harsh.
 std::vector<uint8_t> Collision() {
     std::vector<float> s = Silence(0.35);
@@ -41,10 +51,7 @@ std::vector<uint8_t> Collision() {
         const float tap = click.BandPass(noise.Next()) * std::exp(-t * 120.0f) * 1.6f;
         s[i] = thump + tap;
     }
-    s = WithRoom(s, 0.6f);
-    SoftEdges(s);
-    Normalise(s, 0.8f);
-    return EncodeWav(s);
+    return Finished(std::move(s), 0.6f, 0.8f);
 }
 
 // Effect 1: the rope is let go; a falling whoosh and a slack twang.
@@ -67,10 +74,7 @@ std::vector<uint8_t> Release() {
         head = (head + 1) % string.size();
         s[i] = whoosh * 1.4f + v * 0.5f * std::exp(-t * 5.0f);
     }
-    s = WithRoom(s, 0.5f);
-    SoftEdges(s);
-    Normalise(s, 0.7f);
-    return EncodeWav(s);
+    return Finished(std::move(s), 0.5f, 0.7f);
 }
 
 // Effect 2: the hook bites; a metallic clink over a short thunk.
@@ -94,10 +98,7 @@ std::vector<uint8_t> Attach() {
         const float hit = grit.LowPass(noise.Next()) * std::exp(-t * 80.0f);
         s[i] = metal * 0.6f + low * 0.9f + hit * 1.0f;
     }
-    s = WithRoom(s, 0.5f);
-    SoftEdges(s);
-    Normalise(s, 0.75f);
-    return EncodeWav(s);
+    return Finished(std::move(s), 0.5f, 0.75f);
 }
 
 // Effect 3: the hook is fired; a quick rising zip.
@@ -115,10 +116,46 @@ std::vector<uint8_t> Shot() {
         const float envelope = std::min(1.0f, t * 300.0f) * std::exp(-t * 11.0f);
         s[i] = (chirp.Triangle() * 0.45f + air.BandPass(noise.Next()) * 1.6f) * envelope;
     }
-    s = WithRoom(s, 0.4f);
-    SoftEdges(s);
-    Normalise(s, 0.65f);
-    return EncodeWav(s);
+    return Finished(std::move(s), 0.4f, 0.65f);
+}
+
+// Effect 4: the ball dies; a low falling buzz that crumbles into noise, unlike
+// any sound of play.
+std::vector<uint8_t> Death() {
+    std::vector<float> s = Silence(0.7);
+    TOscillator saw;
+    TOscillator wobble;
+    wobble.SetFrequency(9.0f);
+    TNoise noise(306);
+    TFilter crackle;
+    crackle.Set(700.0f, 1.2f);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) / kSampleRate;
+        saw.SetFrequency((220.0f * std::exp(-t * 2.5f) + 45.0f) * (1.0f + 0.04f * wobble.Sine()));
+        const float buzz = saw.Triangle() * std::exp(-t * 3.0f);
+        const float crumble = crackle.BandPass(noise.Next()) * std::min(1.0f, t * 6.0f) * std::exp(-t * 5.0f);
+        s[i] = buzz * 0.8f + crumble * 1.5f;
+    }
+    return Finished(std::move(s), 0.6f, 0.8f);
+}
+
+// Effect 5: a level is finished; three rising bell notes.
+std::vector<uint8_t> Finish() {
+    std::vector<float> s = Silence(0.95);
+    const float notes[] = {72.0f, 76.0f, 79.0f};  // C, E, G
+    for (int n = 0; n < 3; ++n) {
+        TOscillator bell;
+        TOscillator overtone;
+        bell.SetFrequency(MidiToHz(notes[n]));
+        overtone.SetFrequency(MidiToHz(notes[n]) * 2.76f);
+        const size_t start = static_cast<size_t>(SecondsToSamples(0.12 * n));
+        for (size_t i = start; i < s.size(); ++i) {
+            const float t = static_cast<float>(i - start) / kSampleRate;
+            s[i] += (bell.Sine() + overtone.Sine() * 0.3f * std::exp(-t * 8.0f)) * std::min(1.0f, t * 400.0f) *
+                    std::exp(-t * 3.5f) * 0.5f;
+        }
+    }
+    return Finished(std::move(s), 0.7f, 0.7f);
 }
 
 // ---------------------------------------------------------------------------
@@ -295,6 +332,8 @@ std::vector<TSoundAsset> EffectSounds() {
         {"Sounds/release.wav", "release.wav", Release},
         {"Sounds/attach.wav", "attach.wav", Attach},
         {"Sounds/shot.wav", "shot.wav", Shot},
+        {"Sounds/death.wav", "death.wav", Death},
+        {"Sounds/finish.wav", "finish.wav", Finish},
     };
 }
 

@@ -13,7 +13,8 @@ struct TSoundAsset {
     std::function<std::vector<uint8_t>()> make;  // the encoded file
 };
 
-// Effect numbers 0 to 3: collision, rope release, hook attached, hook shot.
+// Effect numbers 0 to 5: collision, rope release, hook attached, hook shot,
+// death, level finished.
 std::vector<TSoundAsset> EffectSounds();
 
 // Zone sounds 0 to 4: wind, machine hum, deep drone, bubbling, chimes. Each

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -102,6 +103,7 @@ public:
             for (const TMapObject& object : layer.objects) CompileObject({&layer, &object});
         }
         AddBackdrop();
+        WarnDangerLookShared();
         scene_.materials = materials_.Take();
         CheckPlayable();
         TCompiledLevel result;
@@ -378,6 +380,7 @@ private:
         look.material =
             ReadLook(source, !deadly, deadly ? (block ? "lava.png" : "hazard_stripes.png") : "metal_plate.png",
                      deadly && block ? 0.04f : 0.0f);
+        NoteTexture(source, look.material.texture, deadly);
         look.depth = static_cast<float>(PositiveNumber(source, Find(source, "depth", true), kBlockDepth, 10000.0));
         look.width = static_cast<float>(PositiveNumber(source, Find(source, "width", true), kStripWidth, 1000.0));
         look.textureScale =
@@ -604,6 +607,7 @@ private:
         TMaterialLook look;
         look.texture = Texture(source, Find(source, "backdrop", false), "backdrop_nebula.png");
         if (look.texture.empty()) return;
+        safeTextures_.emplace(look.texture, "the backdrop");
         look.colour = Colour(source, Find(source, "backdrop_colour", false));
         const TMapProperty* scrollX = Find(source, "backdrop_scroll_x", false);
         const TMapProperty* scrollY = Find(source, "backdrop_scroll_y", false);
@@ -629,6 +633,28 @@ private:
         quad.AddQuad(PlanarVertex(low, depth, scale), PlanarVertex({high.x, low.y}, depth, scale),
                      PlanarVertex(high, depth, scale), PlanarVertex({low.x, high.y}, depth, scale), kTowardsViewer);
         AddMesh(quad, "backdrop", look, TShade::Front);
+    }
+
+    // ---- the look of danger ------------------------------------------------
+
+    // Which textures deadly and safe outlines wear, for the rule that a
+    // deadly look is never worn by anything safe.
+    void NoteTexture(const TSource& source, const std::string& texture, bool deadly) {
+        if (texture.empty()) return;
+        if (deadly) {
+            deadlyTextures_.emplace(texture, source.Describe());
+        } else {
+            safeTextures_.emplace(texture, source.Describe());
+        }
+    }
+
+    void WarnDangerLookShared() {
+        for (const auto& [texture, deadly] : deadlyTextures_) {
+            const auto safe = safeTextures_.find(texture);
+            if (safe == safeTextures_.end()) continue;
+            Warn(deadly + ": the deadly outline wears '" + texture + "', which " + safe->second +
+                 " also wears; a deadly look must be its own (content/README.md, \"The look of danger\")");
+        }
     }
 
     // ---- playability ------------------------------------------------------
@@ -710,6 +736,8 @@ private:
     std::vector<TSource> helperSources_;               // parallel to the scene's helpers
     std::vector<std::vector<TSource>> splineSources_;  // per shape, per spline
     std::vector<std::pair<TSource, std::vector<TVec2>>> blocks_;
+    std::map<std::string, std::string> deadlyTextures_;  // texture -> the first deadly outline wearing it
+    std::map<std::string, std::string> safeTextures_;    // texture -> the first safe outline (or backdrop)
     bool hasExtent_ = false;
     TVec2 low_;
     TVec2 high_;

@@ -1,0 +1,101 @@
+#include "sim/run_feedback.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const TVec3f kWhite{1.0f, 1.0f, 1.0f};
+const TVec3f kGold{1.0f, 0.85f, 0.3f};
+const TVec3f kRed{1.0f, 0.35f, 0.3f};
+const TVec3f kDeathRed{0.9f, 0.05f, 0.0f};
+constexpr int kLineHeight = 18;
+
+}  // namespace
+
+std::string TRunFeedback::FormatSeconds(double seconds) {
+    char text[64];
+    if (seconds < 60.0) {
+        std::snprintf(text, sizeof text, "%.3f s", seconds);
+    } else {
+        const int minutes = static_cast<int>(seconds / 60.0);
+        std::snprintf(text, sizeof text, "%d:%06.3f", minutes, seconds - 60.0 * minutes);
+    }
+    return text;
+}
+
+void TRunFeedback::OnDeath() { flashLeft_ = kFlashSeconds; }
+
+void TRunFeedback::OnCollisionLimit() {
+    notice_ = "Too many collisions - back to the start";
+    noticeLeft_ = kNoticeSeconds;
+}
+
+void TRunFeedback::OnLevelFinished(const TLevelSummary& summary) {
+    summary_ = summary;
+    hasSummary_ = true;
+    notice_.clear();
+    noticeLeft_ = 0.0;
+}
+
+void TRunFeedback::OnRunStarted() {
+    hasSummary_ = false;
+    notice_.clear();
+    noticeLeft_ = 0.0;
+}
+
+float TRunFeedback::Pulse() const {
+    constexpr double kBeatsPerSecond = 1.2;
+    return static_cast<float>(0.5 + 0.5 * std::sin(time_ * kBeatsPerSecond * 6.283185307179586));
+}
+
+void TRunFeedback::Advance(double seconds) {
+    if (!(seconds > 0.0) || seconds > 1.0) return;
+    time_ = std::fmod(time_ + seconds, 3600.0);
+    flashLeft_ = std::max(0.0, flashLeft_ - seconds);
+    noticeLeft_ = std::max(0.0, noticeLeft_ - seconds);
+    if (noticeLeft_ <= 0.0) notice_.clear();
+}
+
+void TRunFeedback::PrintCentred(IGameRenderer& renderer, int width, int y, const std::string& text,
+                                const TVec3f& colour) const {
+    renderer.PrintOutlinedText((width - renderer.TextWidth(text)) / 2, y, text, colour);
+}
+
+void TRunFeedback::Draw(IGameRenderer& renderer, int width, int height) const {
+    if (flashLeft_ > 0.0) renderer.DrawFlash(kDeathRed, static_cast<float>(0.45 * flashLeft_ / kFlashSeconds));
+
+    // Text goes in the upper third, clear of the ball at the centre.
+    const int top = height / 5;
+    if (!notice_.empty()) {
+        const int w = renderer.TextWidth(notice_);
+        renderer.DrawPanel((width - w) / 2 - 12, top - 16, (width + w) / 2 + 12, top + 8);
+        PrintCentred(renderer, width, top, notice_, kRed);
+    }
+    if (!hasSummary_) return;
+
+    std::string lines[3];
+    TVec3f colours[3] = {kGold, kWhite, kWhite};
+    int count = 0;
+    if (summary_.lastLevel) {
+        lines[count++] = "Campaign complete!";
+        lines[count++] = "Total time " + FormatSeconds(summary_.totalSeconds);
+    } else {
+        lines[count++] = "Level complete";
+    }
+    std::string figures = "Time " + FormatSeconds(summary_.seconds) + "   Collisions " +
+                          std::to_string(summary_.collisions);
+    if (summary_.par >= 0.0) {
+        figures += "   Par " + FormatSeconds(summary_.par);
+        if (summary_.seconds <= summary_.par) colours[count] = kGold;
+    }
+    lines[count++] = figures;
+
+    int widest = 0;
+    for (int i = 0; i < count; ++i) widest = std::max(widest, renderer.TextWidth(lines[i]));
+    const int y0 = top + (notice_.empty() ? 0 : 2 * kLineHeight);
+    renderer.DrawPanel((width - widest) / 2 - 16, y0 - 18, (width + widest) / 2 + 16,
+                       y0 + (count - 1) * kLineHeight + 10);
+    for (int i = 0; i < count; ++i) PrintCentred(renderer, width, y0 + i * kLineHeight, lines[i], colours[i]);
+}
