@@ -9,8 +9,29 @@
 TTextureLoader::TTextureLoader(uint8_t compressionFlags, bool autoMipmap, uint32_t maxSize)
     : compressionFlags_(compressionFlags), autoMipmap_(autoMipmap), maxSize_(maxSize) {}
 
+namespace {
+// "Menu/cursor.png" -> "Menu/cursor.dds"; empty for a DDS or a name without
+// an extension.
+std::string CompressedTwin(const std::string& fileName) {
+    const size_t dot = fileName.rfind('.');
+    const size_t slash = fileName.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    const std::string extension = fileName.substr(dot);
+    if (extension == ".dds" || extension == ".DDS") return {};
+    return fileName.substr(0, dot) + ".dds";
+}
+}  // namespace
+
 bool TTextureLoader::Upload(const std::string& fileName, uint32_t& texture, bool filtered,
                             std::string* problem) const {
+    if ((compressionFlags_ & kUseCompressedTwins) != 0) {
+        const std::string twin = CompressedTwin(fileName);
+        TImage blocks;
+        if (!twin.empty() && TInputFile::Open(twin, TFileKind::kPicture) && blocks.LoadFile(twin) == TImageResult::Ok &&
+            UploadCompressed(blocks, texture)) {
+            return true;
+        }
+    }
     TImage image;
     const TImageResult result = image.LoadFile(fileName);
     if (result != TImageResult::Ok) {

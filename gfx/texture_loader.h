@@ -12,6 +12,11 @@ class TImage;
 constexpr uint8_t kCompressTextures = 0x01;
 // compressionFlags bit 1: S3TC is available (carried along, not used here).
 constexpr uint8_t kS3tcAvailable = 0x02;
+// compressionFlags bit 2: a picture "name.ext" with a "name.dds" beside it is
+// taken from that precompressed twin (S3TC blocks with their mip levels, made
+// when the game directory was built), so nothing is compressed or filtered
+// at load; the picture itself is the fallback when the twin cannot be used.
+constexpr uint8_t kUseCompressedTwins = 0x04;
 
 class TTextureLoader {
 public:

@@ -27,12 +27,12 @@ void TMenu::Init(IOverlayPainter* painter, TInput* input, TEventQueue* events, I
         cursorY = painter_->Height() / 2;
     }
     if (textureCache_) {
+        // Only what the first frame shows: the start is as quick as can be.
         textureCache_->Get("Menu/background.png", textures.background);
-        textureCache_->Get("Menu/GameMenu.png", textures.gameMenu);
         textureCache_->Get("Menu/MainMenu.png", textures.mainMenu);
         textureCache_->Get("Menu/cursor.png", textures.cursor);
-        textureCache_->Get("Menu/Credits.png", textures.credits);
     }
+    gameMenuLoaded_ = creditsLoaded_ = false;
     mainMenu_->Init(textures);
     gameMenu_->Init(textures);
     creditsMenu_->Init(textures);
@@ -83,7 +83,21 @@ void TMenu::Respond(TMenuAction action, TGameState& state) {
     }
 }
 
+void TMenu::LoadOnFirstShow(const char* file, TTextureHandle& texture, bool& tried, TBaseMenu& screen) {
+    if (tried) return;
+    tried = true;
+    if (!textureCache_) return;
+    textureCache_->Get(file, texture);
+    screen.Init(textures);
+}
+
 void TMenu::ShowScreen(int index) {
+    if (index == kGameScreen && gameMenu_) {
+        LoadOnFirstShow("Menu/GameMenu.png", textures.gameMenu, gameMenuLoaded_, *gameMenu_);
+    }
+    if (index == kCreditsScreen && creditsMenu_) {
+        LoadOnFirstShow("Menu/Credits.png", textures.credits, creditsLoaded_, *creditsMenu_);
+    }
     switch (index) {
         case kMainScreen: current_ = mainMenu_.get(); break;
         case kGameScreen: current_ = gameMenu_.get(); break;

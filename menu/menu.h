@@ -18,8 +18,10 @@ public:
     TMenu();
     ~TMenu();
 
-    // Loads the menu pictures through `textures` (the menus' own cache,
-    // cleared when the manager goes) and builds the screens.
+    // Loads the pictures the main menu's first frame shows through `textures`
+    // (the menus' own cache, cleared when the manager goes) and builds the
+    // screens; the in-game menu's sheet and the credits page are loaded when
+    // their screen is first shown.
     void Init(IOverlayPainter* painter, TInput* input, TEventQueue* events, ITextureCache* textures);
     void Update(TGameState& state);
     void Draw();
@@ -38,6 +40,8 @@ public:
 
 private:
     void Respond(TMenuAction action, TGameState& state);
+    // Loads a picture not needed before its screen shows, once.
+    void LoadOnFirstShow(const char* file, TTextureHandle& texture, bool& tried, TBaseMenu& screen);
 
     IOverlayPainter* painter_ = nullptr;
     TInput* input_ = nullptr;
@@ -48,4 +52,6 @@ private:
     std::unique_ptr<TOptionsMenu> optionsMenu_;
     std::unique_ptr<TCreditsMenu> creditsMenu_;
     TBaseMenu* current_ = nullptr;
+    bool gameMenuLoaded_ = false;
+    bool creditsLoaded_ = false;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <string>
 #include <utility>
@@ -143,6 +144,14 @@ void TGLWindow::ShowShutdownFailure(const char* text) {
 
 bool TGLWindow::Create() {
     if (IsOpen()) return true;
+    // The face is found and rasterised on the other core while the window
+    // and its context are made: neither waits for the other.
+    std::future<TLoadedFont> font = std::async(std::launch::async, [] {
+        TLoadedFont loaded;
+        loaded.glyphs = std::make_unique<TFontGlyphs>();
+        loaded.found = LoadTextFont(*loaded.glyphs);
+        return loaded;
+    });
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "vanto: the video system did not start: %s\n", SDL_GetError());
         ShowFailure("Failed To Register The Window Class.");
@@ -159,7 +168,7 @@ bool TGLWindow::Create() {
 
     Resize(width, height);
     SetInitialGlState();
-    if (!BuildFont()) {
+    if (!BuildFont(font.get())) {
         Kill();
         ShowFailure("Can't Build The Font's Display Lists.");
         return false;
@@ -249,15 +258,14 @@ void TGLWindow::SetInitialGlState() {
     if (maxLights >= 0 && static_cast<uint32_t>(maxLights) < lightCount) lightCount = static_cast<uint32_t>(maxLights);
 }
 
-bool TGLWindow::BuildFont() {
-    const auto glyphs = std::make_unique<TFontGlyphs>();
-    if (!LoadTextFont(*glyphs)) {
+bool TGLWindow::BuildFont(const TLoadedFont& font) {
+    if (!font.found) {
         std::fprintf(stderr,
                      "Vanto: no font found for \"%s\"; text will not be shown "
                      "(on Debian, install fonts-liberation2).\n",
                      kTextFontPattern);
     }
-    return font_.Compile(*glyphs);
+    return font_.Compile(*font.glyphs);
 }
 
 void TGLWindow::Kill() {

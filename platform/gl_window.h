@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -122,9 +123,14 @@ public:
 private:
     bool OpenWindow();
     void SetInitialGlState();
+    // The text face's glyphs, rasterised while the window opens.
+    struct TLoadedFont {
+        std::unique_ptr<TFontGlyphs> glyphs;
+        bool found = false;
+    };
     // False when the display lists cannot be made (a missing face only
     // leaves the text out).
-    bool BuildFont();
+    bool BuildFont(const TLoadedFont& font);
     void ShowFailure(const char* text);
     void ShowShutdownFailure(const char* text);
 

@@ -94,6 +94,7 @@ void TMainLoop::Frame() {
         LevelLoadFailed(error);
     }
     s_.frame->Present();
+    ++framesPresented;
 }
 
 void TMainLoop::LevelLoadFailed(const TLevelLoadError& error) {

@@ -38,6 +38,7 @@ public:
 
     TGameState state = gsMenu;
     bool active = true;  // false while minimised
+    int framesPresented = 0;
 
 private:
     void HandleWindowEvent(const TWindowEvent& event);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -14,6 +15,7 @@
 #include "shell/profile_file.h"
 #include "shell/settings.h"
 #include "tests/assets/decoded_files.h"
+#include "tests/support/temp_dir.h"
 #include "tools/assets/game_files.h"
 
 namespace {
@@ -122,10 +124,114 @@ TEST(GameDirectory, EveryTextureIsListedForLevelAuthors) {
         }
         open = close;
     }
+    // The precompressed twins are the same pictures.
     std::set<std::string> generated;
-    for (const auto& entry : std::filesystem::directory_iterator(GameFile("Textures")))
-        generated.insert(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(GameFile("Textures"))) {
+        if (entry.path().extension() == ".png") generated.insert(entry.path().filename().string());
+    }
     EXPECT_EQ(documented, generated);
+}
+
+namespace {
+
+// The top level of a DDS file of DXT1 or DXT5 blocks, decoded to RGBA rows
+// from the bottom (as stored); empty on anything unexpected.
+struct TDecodedDds {
+    uint32_t width = 0, height = 0, mipCount = 0;
+    bool alpha = false;
+    std::vector<uint8_t> rgba;
+};
+
+TDecodedDds DecodeDds(const std::string& bytes) {
+    TDecodedDds dds;
+    const auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+               uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+    };
+    if (bytes.size() < 128 || bytes.compare(0, 4, "DDS ") != 0) return dds;
+    dds.height = u32(12);
+    dds.width = u32(16);
+    dds.mipCount = u32(28);
+    const std::string fourCc = bytes.substr(84, 4);
+    if (fourCc != "DXT1" && fourCc != "DXT5") return dds;
+    dds.alpha = fourCc == "DXT5";
+    const size_t blockBytes = dds.alpha ? 16 : 8;
+    const size_t blocksWide = (dds.width + 3) / 4, blocksHigh = (dds.height + 3) / 4;
+    if (bytes.size() < 128 + blocksWide * blocksHigh * blockBytes) return dds;
+    dds.rgba.assign(static_cast<size_t>(dds.width) * dds.height * 4, 0);
+    const auto colour = [](uint16_t c, int k) {
+        const int v[3] = {(c >> 11) & 31, (c >> 5) & 63, c & 31};
+        return k == 1 ? (v[1] << 2) | (v[1] >> 4) : (v[k] << 3) | (v[k] >> 2);
+    };
+    size_t at = 128;
+    for (size_t by = 0; by < blocksHigh; ++by) {
+        for (size_t bx = 0; bx < blocksWide; ++bx, at += blockBytes) {
+            const size_t c = at + (dds.alpha ? 8 : 0);
+            const uint16_t c0 = uint16_t(uint8_t(bytes[c]) | uint8_t(bytes[c + 1]) << 8);
+            const uint16_t c1 = uint16_t(uint8_t(bytes[c + 2]) | uint8_t(bytes[c + 3]) << 8);
+            const uint32_t indices = u32(c + 4);
+            int alphas[8] = {255, 255, 255, 255, 255, 255, 255, 255};
+            uint64_t alphaBits = 0;
+            if (dds.alpha) {
+                alphas[0] = uint8_t(bytes[at]);
+                alphas[1] = uint8_t(bytes[at + 1]);
+                for (int k = 1; k < 7; ++k) alphas[k + 1] = ((7 - k) * alphas[0] + k * alphas[1]) / 7;
+                for (int i = 0; i < 6; ++i) alphaBits |= uint64_t(uint8_t(bytes[at + 2 + i])) << (8 * i);
+            }
+            for (int i = 0; i < 16; ++i) {
+                const size_t x = bx * 4 + i % 4, y = by * 4 + i / 4;
+                if (x >= dds.width || y >= dds.height) continue;
+                const int index = (indices >> (2 * i)) & 3;
+                uint8_t* out = &dds.rgba[(y * dds.width + x) * 4];
+                for (int k = 0; k < 3; ++k) {
+                    const int a = colour(c0, k), b = colour(c1, k);
+                    const int v[4] = {a, b, (2 * a + b) / 3, (a + 2 * b) / 3};
+                    out[k] = uint8_t(v[index]);
+                }
+                out[3] = uint8_t(alphas[(alphaBits >> (3 * i)) & 7]);
+            }
+        }
+    }
+    return dds;
+}
+
+}  // namespace
+
+// Each picture's precompressed twin is the same picture, turned bottom row
+// first as the game uploads it, with every mip level down to 1 x 1.
+TEST(GameDirectory, EveryPictureHasACompressedTwinThatLooksTheSame) {
+    std::vector<std::string> pictures;
+    for (const char* folder : {"Textures", "Menu"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(GameFile(folder))) {
+            if (entry.path().extension() == ".png") pictures.push_back(entry.path().string());
+        }
+    }
+    ASSERT_GT(pictures.size(), 20u);
+    for (const std::string& png : pictures) {
+        SCOPED_TRACE(png);
+        const TDecodedPicture p = DecodePng(png);
+        ASSERT_TRUE(p.ok);
+        const TDecodedDds dds = DecodeDds(TTempDir::ReadFile(png.substr(0, png.size() - 4) + ".dds"));
+        ASSERT_FALSE(dds.rgba.empty());
+        EXPECT_EQ(dds.width, p.width);
+        EXPECT_EQ(dds.height, p.height);
+        EXPECT_EQ(dds.alpha, p.channels == 4);
+        uint32_t levels = 1;
+        for (uint32_t side = std::max(p.width, p.height); side > 1; side /= 2) ++levels;
+        EXPECT_EQ(dds.mipCount, levels);
+        double error = 0.0;
+        for (uint32_t y = 0; y < p.height; ++y) {
+            for (uint32_t x = 0; x < p.width; ++x) {
+                // Colour matters only where the pixel can be seen.
+                if (p.Alpha(x, y) == 0) continue;
+                const uint8_t* twin = &dds.rgba[((p.height - 1 - y) * p.width + x) * 4];
+                for (int k = 0; k < 3; ++k) error += std::abs(p.At(x, y)[k] - twin[k]);
+                if (p.channels == 4) error += std::abs(p.Alpha(x, y) - twin[3]);
+            }
+        }
+        // No more than S3TC itself loses on the noisiest of them.
+        EXPECT_LT(error / (double(p.width) * p.height * p.channels), 6.0) << "mean error per channel";
+    }
 }
 
 TEST(GameDirectory, ButtonSheetsHaveATitleAndBothLooksOfEachLabelledRow) {

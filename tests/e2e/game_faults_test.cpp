@@ -64,8 +64,9 @@ TEST_F(TGameFaults, ACorruptLevelShowsTheMessageAndTheMainMenuComesBack) {
 }
 
 TEST_F(TGameFaults, ACorruptTextureIsReportedAndTheLevelPlaysWithoutIt) {
-    // A picture the first level uses.
+    // A picture the first level uses, and its precompressed twin.
     game->WriteFile("Textures/grass.png", "not a picture at all");
+    game->WriteFile("Textures/grass.dds", "not a picture either");
     ASSERT_TRUE(game->Start(kSilent)) << game->Output();
     TImage menu;
     ASSERT_TRUE(game->Screenshot(menu));

@@ -233,6 +233,10 @@ bool TGameSession::Screenshot(TImage& picture) { return TakeScreenshot(picture, 
 bool TGameSession::TakeScreenshot(TImage& picture, bool keep) {
     const std::set<fs::path> before = Screenshots(Dir());
     for (const auto deadline = Deadline(kPatienceSeconds); TClock::now() < deadline;) {
+        // Under a message box no frame is drawn, and the key would take the
+        // focus from the box to the game's window, which then finds, once
+        // the box is gone, that it lost the focus again.
+        if (!Running() || ClasslessWindows().size() >= 2) return false;
         SendKey("Print");
         for (const auto retry = Deadline(kScreenshotRetrySeconds); TClock::now() < retry;) {
             for (const fs::path& file : Screenshots(Dir())) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "input/scripted_input.h"
 #include "sim/headless_services.h"
 
@@ -70,13 +72,30 @@ struct TMenuFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(TMenuFixture, InitLoadsThePicturesInOrderAndCentresTheCursor) {
-    EXPECT_EQ(textures.requests, (std::vector<std::string>{"Menu/background.png", "Menu/GameMenu.png",
-                                                           "Menu/MainMenu.png", "Menu/cursor.png",
-                                                           "Menu/Credits.png"}));
+TEST_F(TMenuFixture, InitLoadsWhatTheFirstFrameShowsAndCentresTheCursor) {
+    EXPECT_EQ(textures.requests,
+              (std::vector<std::string>{"Menu/background.png", "Menu/MainMenu.png", "Menu/cursor.png"}));
     EXPECT_EQ(menu.cursorX, 320);
     EXPECT_EQ(menu.cursorY, 240);
     EXPECT_EQ(menu.Current()->selection, 1);
+}
+
+// The in-game menu's sheet and the credits page load when their screen first
+// shows, once, and the screen draws with them.
+TEST_F(TMenuFixture, TheOtherPicturesLoadWhenTheirScreenFirstShows) {
+    textures.requests.clear();
+    menu.ShowScreen(TMenu::kGameScreen);
+    menu.ShowScreen(TMenu::kMainScreen);
+    menu.ShowScreen(TMenu::kGameScreen);
+    menu.ShowScreen(TMenu::kCreditsScreen);
+    EXPECT_EQ(textures.requests, (std::vector<std::string>{"Menu/GameMenu.png", "Menu/Credits.png"}));
+    EXPECT_NE(menu.textures.gameMenu, 0u);
+    menu.ShowScreen(TMenu::kGameScreen);
+    painter.calls.clear();
+    menu.Draw();
+    EXPECT_NE(std::find(painter.calls.begin(), painter.calls.end(),
+                        "title t" + std::to_string(menu.textures.gameMenu)),
+              painter.calls.end());
 }
 
 TEST_F(TMenuFixture, DrawsBackgroundVersionButtonsAndCursor) {

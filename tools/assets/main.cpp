@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/assets/dds_encoder.h"
 #include "tools/assets/font.h"
 #include "tools/assets/game_files.h"
 #include "tools/assets/menu_pictures.h"
@@ -41,16 +42,23 @@ const TMenuLabel kGameMenuLabels[] = {
     {5, "Leave Game", false},
 };
 
+// A picture as the PNG that levels and the game name, and beside it its
+// precompressed DDS twin, which the game loads in its place (see
+// dds_encoder.h).
+void WritePicture(TOutputDir& out, const std::string& pngFile, const TCanvas& picture, bool withAlpha) {
+    out.Write(pngFile, EncodePng(picture, withAlpha));
+    out.Write(pngFile.substr(0, pngFile.size() - 4) + ".dds", EncodeDds(picture, withAlpha));
+}
+
 void WritePictures(TOutputDir& out) {
-    for (const TTextureAsset& texture : GameTextures())
-        out.Write(texture.file, EncodePng(texture.make(), texture.withAlpha));
-    out.Write("Menu/cursor.png", EncodePng(MakeCursor(), true));
+    for (const TTextureAsset& texture : GameTextures()) WritePicture(out, texture.file, texture.make(), texture.withAlpha);
+    WritePicture(out, "Menu/cursor.png", MakeCursor(), true);
 
     const TFont font(TFont::FindBoldSans());
-    out.Write("Menu/background.png", EncodePng(MakeMenuBackground(), true));
-    out.Write("Menu/MainMenu.png", EncodePng(MakeButtonSheet(font, "VANTO", kMainMenuLabels, 4), true));
-    out.Write("Menu/GameMenu.png", EncodePng(MakeButtonSheet(font, "PAUSED", kGameMenuLabels, 4), true));
-    out.Write("Menu/Credits.png", EncodePng(MakeCredits(font), true));
+    WritePicture(out, "Menu/background.png", MakeMenuBackground(), true);
+    WritePicture(out, "Menu/MainMenu.png", MakeButtonSheet(font, "VANTO", kMainMenuLabels, 4), true);
+    WritePicture(out, "Menu/GameMenu.png", MakeButtonSheet(font, "PAUSED", kGameMenuLabels, 4), true);
+    WritePicture(out, "Menu/Credits.png", MakeCredits(font), true);
 }
 
 void WriteSounds(TOutputDir& out) {

@@ -1,0 +1,128 @@
+#include "program/game_app.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "audio/sound.h"
+#include "gfx/gl_extensions.h"
+#include "gfx/screenshot.h"
+#include "gfx/texture_loader.h"
+#include "gfx/texture_manager.h"
+#include "input/input.h"
+#include "menu/menu.h"
+#include "platform/gl_window.h"
+#include "platform/sdl_audio_device.h"
+#include "platform/sdl_event_pump.h"
+#include "platform/sdl_gl_proc_loader.h"
+#include "platform/sdl_input_devices.h"
+#include "platform/sdl_message_box.h"
+#include "platform/window_renderer.h"
+#include "program/main_loop.h"
+#include "shell/clock_source.h"
+#include "shell/settings.h"
+#include "sim/game.h"
+
+int RunGame(const TGameRunOptions& options) {
+    TSdlMessageBox messages;
+    TGLWindow window(messages, ReadVideoSettings());
+    TInput input;
+    TSound sound;
+    TEventQueue events;
+    // The texture caches outlive the game world and the menus, which empty
+    // them once more when they are destroyed.
+    TTextureManager levelTextures(messages);
+    TTextureManager menuTextures(messages);
+    TMenu menu;
+    TSystemClock clock;
+    TGame game(clock);
+
+    // The failure has been shown (or, without a display, written as one line).
+    if (!window.Create()) return 1;
+
+    // A settings file that is there but cannot be read leaves the game on its
+    // own defaults: the player should know why nothing they set counts.
+    if (const std::string problem = SettingsProblem(SettingsPath()); !problem.empty()) {
+        messages.Show("\"settings.ini\" cannot be read: " + problem + ". The game runs on its own defaults.", "Vanto",
+                      TMessageButtons::Ok, TMessageIcon::Exclamation);
+    }
+
+    TSdlKeyboard keyboard(window.SdlWindow(), &clock);
+    TSdlMouse mouse(window.SdlWindow(), &clock);
+    TSdlEventPump pump(&keyboard, &mouse);
+    input.Init(&keyboard, &mouse, &messages);  // without devices the game runs without keys
+
+    TGLExtensions extensions;
+    TSdlGLProcLoader procLoader;
+    extensions.Detect(procLoader);
+    window.SetupAnisotropy(extensions.hasAnisotropic);
+    window.multitexture = extensions.hasMultitexture;
+
+    // The level textures may use S3TC; the menus only the generic compression.
+    const uint8_t levelCompression =
+        window.texcomp ? static_cast<uint8_t>(2 * extensions.hasS3tc + extensions.hasTextureCompression) : 0;
+    const uint8_t menuCompression = window.texcomp && extensions.hasTextureCompression ? 1 : 0;
+    // The pictures' precompressed twins need S3TC; with texture compression
+    // switched off the pictures themselves are loaded, at full quality.
+    const uint8_t twins = window.texcomp && extensions.hasS3tc ? kUseCompressedTwins : 0;
+    const auto maxSize = static_cast<uint32_t>(extensions.maxTextureSize);
+
+    levelTextures.Init(static_cast<uint8_t>(levelCompression | twins), extensions.hasGenerateMipmap, maxSize);
+    const TTextureLoader uploader(static_cast<uint8_t>(levelCompression | twins), extensions.hasGenerateMipmap,
+                                  maxSize);
+    window.SetTextureLoader(
+        [&uploader](const std::string& name, TTextureHandle& texture) { return uploader.Upload(name, texture); });
+    window.SetScreenshotWriter([&window](int width, int height) {
+        std::string problem;
+        const std::string file = TakeScreenshot(width, height, ImageFileType::Png, &problem);
+        const std::string notice = file.empty() ? "Screenshot not saved: " + problem : "Screenshot saved: " + file;
+        std::fprintf(stderr, "vanto: %s\n", notice.c_str());
+        window.ShowNotice(notice);
+    });
+
+    TWindowRenderer renderer(window);
+    TGameLinks links;
+    links.input = &input;
+    links.sound = &sound;
+    links.events = &events;
+    links.window = &window;
+    links.renderer = &renderer;
+    links.levelTextures = &levelTextures;
+    game.SetLinks(links);
+
+    menuTextures.Init(static_cast<uint8_t>(menuCompression | twins), extensions.hasGenerateMipmap, maxSize);
+    menu.Init(&window, &input, &events, &menuTextures);
+
+
+    TLoopServices services;
+    services.windowEvents = &pump;
+    services.frame = &window;
+    services.input = &input;
+    services.sound = &sound;
+    services.game = &game;
+    services.menu = &menu;
+    services.messages = &messages;
+    TMainLoop loop(services);
+    // The menu's first frame comes before anything it does not show: the
+    // sound starts once the player can see the game.
+    bool running = true;
+    while (running && loop.framesPresented == 0) running = loop.Pass();
+    const auto enough = [&] { return options.framesToDraw > 0 && loop.framesPresented >= options.framesToDraw; };
+    if (running && !enough()) {
+        sound.Init(std::make_unique<TSdlAudioDevice>());  // a silent game when there is no audio device
+        sound.LoadEffects(kEffectsListPath);
+        sound.LoadMusicList(kMusicListPath);
+        if (options.framesToDraw > 0) {
+            while (!enough() && loop.Pass()) {
+            }
+        } else {
+            loop.Run();
+        }
+    }
+    sound.Shutdown();
+    // Textures go while their GL context is still current.
+    game.UnloadLevel();
+    levelTextures.Clear();
+    menuTextures.Clear();
+    window.Kill();
+    return 0;
+}
