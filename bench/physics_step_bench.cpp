@@ -203,10 +203,9 @@ void PrintSummary(const TSummaryReporter& reporter) {
     }
     const double small = figure(reporter.stepsPerSecond, std::make_pair(kSegmentCounts[0], true));
     const double large = figure(reporter.stepsPerSecond, std::make_pair(kSegmentCounts[2], true));
-    std::printf(
-        "index: 100,000 segments / 1,000 segments = %.3f (target: at "
-        "least 0.5)\n",
-        large / small);
+    std::printf("GOAL physics with the index: %.2fx the steps a second at 100,000 outline segments as at 1,000"
+                " - goal >= 0.50x: %s\n",
+                large / small, large / small >= 0.5 ? "met" : "NOT MET");
 
     for (bool meshes : {false, true}) {
         std::printf("\nlevel load, milliseconds: %s\n%10s %14s %14s %8s\n",
@@ -218,7 +217,16 @@ void PrintSummary(const TSummaryReporter& reporter) {
             std::printf("%10d %14.3f %14.3f %8.3f\n", segments, plain, indexed, indexed / plain);
         }
     }
-    std::printf("(target: a ratio of at most 1.5)\n");
+    double worst = 0.0;
+    for (bool meshes : {false, true}) {
+        for (int segments : kSegmentCounts) {
+            const double plain = figure(reporter.loadMilliseconds, std::make_tuple(segments, false, meshes));
+            const double indexed = figure(reporter.loadMilliseconds, std::make_tuple(segments, true, meshes));
+            if (plain > 0.0) worst = std::max(worst, indexed / plain);
+        }
+    }
+    std::printf("GOAL level load with its index: at most %.2fx the plain load - goal <= 1.30x: %s\n", worst,
+                worst <= 1.3 ? "met" : "NOT MET");
 }
 
 }  // namespace

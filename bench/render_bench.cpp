@@ -1,5 +1,5 @@
-// Frames per second drawing each shipped level at 1024 x 768 (the rope, the
-// lit ball, the level and the cursor, as a frame of play draws them), beside
+// Frames per second drawing each shipped level at 1024 x 768 (everything the
+// game world draws in a frame: the world, the player aids, the HUD), beside
 // an empty frame that only clears and presents the same window. The closing
 // table gives each level's frame time as a multiple of the empty frame's: the
 // part of a frame that the world renderer costs on this machine.
@@ -58,8 +58,7 @@ public:
         window_->SetupAnisotropy(extensions_.hasAnisotropic);
         window_->multitexture = extensions_.hasMultitexture;
 
-        const uint8_t compression =
-            window_->texcomp ? static_cast<uint8_t>(2 * extensions_.hasS3tc + extensions_.hasTextureCompression) : 0;
+        const uint8_t compression = LevelTextureFlags(extensions_, window_->texcomp);
         const auto maxSize = static_cast<uint32_t>(extensions_.maxTextureSize);
         textures_ = std::make_unique<TTextureManager>(messages_);
         textures_->Init(compression, extensions_.hasGenerateMipmap, maxSize);
@@ -73,6 +72,7 @@ public:
         links.events = &events_;
         links.window = window_.get();
         links.levelTextures = textures_.get();
+        links.renderer = renderer_.get();
         game_->SetLinks(links);
         return true;
     }
@@ -114,11 +114,11 @@ public:
         return vertices / 3;
     }
 
+    // What a frame of a waiting level shows: the world, the player aids and
+    // the HUD, drawn by the game world as in play.
     void DrawWorldFrame() {
         window_->BeginFrame();
-        renderer_->DrawBallAndRope(game_->ball, game_->lightList, game_->interpolationFactor);
-        renderer_->DrawLevel(game_->level, game_->outlinesShown);
-        renderer_->DrawAimCursor(game_->aimPoint.x, game_->aimPoint.y, game_->cursorTexture);
+        game_->Draw(false);
         window_->Present();
     }
 
@@ -235,11 +235,15 @@ int main(int argc, char** argv) {
     if (empty == reporter.frameSeconds.end() || empty->second <= 0.0) return 0;
     std::printf("\n%-28s %10s %8s %10s  %s\n", "level", "triangles", "fps", "ms/frame", "frame time / empty frame");
     std::printf("%-28s %10s %8.0f %10.3f  %.2f\n", kEmptyFrame, "-", 1.0 / empty->second, empty->second * 1e3, 1.0);
+    double worst = 0.0;
     for (const std::string& level : levels) {
         const auto frame = reporter.frameSeconds.find(level);
         if (frame == reporter.frameSeconds.end() || frame->second <= 0.0) continue;
         std::printf("%-28s %10zu %8.0f %10.3f  %.2f\n", level.c_str(), triangles[level], 1.0 / frame->second,
                     frame->second * 1e3, frame->second / empty->second);
+        worst = std::max(worst, frame->second / empty->second);
     }
+    std::printf("GOAL a level's frame at 1024 x 768: at most %.2fx the empty frame (%.3f ms) - goal <= 4.00x: %s\n",
+                worst, empty->second * 1e3, worst <= 4.0 ? "met" : "NOT MET");
     return 0;
 }

@@ -1,11 +1,17 @@
 // Loading a large scene from a warm page cache, against reading the same
-// file's bytes into memory with one call: the loader should come close to the
-// raw rate (at least 0.7 of it), since its arrays are read straight into place.
+// file's bytes into a new buffer with one call: the loader should come close
+// to the raw rate (at least 0.8 of it), since its arrays are read straight
+// into place without being zeroed first. And the memory a load takes at its
+// peak, against the file's size (at most 1.1 times it), measured in a child
+// process beside one that only starts.
 //
 // The scene (about 200 MB: meshes of 2^20 - 1 vertices, the most a triangle
 // list within the count limit can have) is generated in a temporary directory
 // when the benchmark starts and removed when it ends.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -84,6 +90,20 @@ void BM_LoadScene(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * gSceneBytes));
 }
 
+// The most memory a child process running `work` held, in KiB; -1 when the
+// child failed.
+template <typename TWork>
+long PeakKilobytes(TWork work) {
+    const pid_t child = fork();
+    if (child == 0) _exit(work());
+    int status = 0;
+    struct rusage usage {};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return usage.ru_maxrss;
+}
+
 BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -128,7 +148,21 @@ int main(int argc, char** argv) {
     const auto raw = reporter.realTime.find("BM_ReadFileBytes");
     const auto load = reporter.realTime.find("BM_LoadScene");
     if (raw != reporter.realTime.end() && load != reporter.realTime.end() && load->second > 0.0) {
-        std::cout << "scene load rate / raw read rate: " << raw->second / load->second << " (target: at least 0.7)\n";
+        const double rate = raw->second / load->second;
+        std::printf("GOAL scene load: %.2fx the rate of a read into a new buffer (%.0f ms against %.0f ms) - goal >= "
+                    "0.80x: %s\n",
+                    rate, load->second, raw->second, rate >= 0.8 ? "met" : "NOT MET");
+    }
+    const long idle = PeakKilobytes([] { return 0; });
+    const long loaded = PeakKilobytes([] {
+        TScene scene;
+        return scene.Load(gScenePath) == kSceneLoaded ? 0 : 1;
+    });
+    if (idle >= 0 && loaded >= 0) {
+        const double ratio = (loaded - idle) * 1024.0 / static_cast<double>(gSceneBytes);
+        std::printf("GOAL scene load peak memory: %.3fx the file (%ld KiB over a bare process's %ld KiB) - goal <= "
+                    "1.10x: %s\n",
+                    ratio, loaded - idle, idle, ratio <= 1.1 ? "met" : "NOT MET");
     }
     return 0;
 }

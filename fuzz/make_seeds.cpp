@@ -64,7 +64,7 @@ std::string Encode(const TScene& scene) {
 TSceneSpline Spline(std::vector<TVec3f> points, bool closed) {
     TSceneSpline spline;
     spline.closed = closed ? 1 : 0;
-    spline.points = std::move(points);
+    spline.points.assign(points.begin(), points.end());
     return spline;
 }
 

@@ -71,6 +71,12 @@ void TGLExtensions::Detect(const IGLProcLoader& loader) {
     hasVertexProgram = HasExtension("GL_ARB_vertex_program");
     hasFragmentProgram = HasExtension("GL_ARB_fragment_program");
     hasMultitexture = HasExtension("GL_ARB_multitexture");
+    if (const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+        const std::string_view name(renderer);
+        for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "GDI Generic", "SwiftShader"}) {
+            if (name.find(software) != std::string_view::npos) softwareRenderer = true;
+        }
+    }
 
     FetchMultitexture(loader, hasMultitexture);
     FetchTextureCompression(loader, hasTextureCompression);

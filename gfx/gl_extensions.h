@@ -37,6 +37,9 @@ struct TGLExtensions {
     bool hasWglExtensionsString = false;  // the platform has a WGL extension string
     bool hasPbuffer = false;              // WGL_ARB_pbuffer
     bool hasRenderTexture = false;        // WGL_ARB_render_texture
+    // The context draws in software (Mesa's llvmpipe or softpipe, Microsoft's
+    // GDI Generic, SwiftShader): every pixel's cost is the CPU's.
+    bool softwareRenderer = false;
 
     // Queries the current context and fetches the entry points of the present
     // extensions through `loader` (kept for HasWglExtension); the entry points

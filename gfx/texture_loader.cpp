@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "gfx/dxt_decoder.h"
+#include "gfx/gl_extensions.h"
 #include "gfx/gl_entry_points.h"
 #include "gfx/image.h"
 #include "shell/input_file.h"
@@ -60,7 +62,8 @@ bool TTextureLoader::UploadImage(TImage& image, uint32_t& texture, bool filtered
 bool TTextureLoader::UploadCompressed(const TImage& image, uint32_t& texture) const {
     // Blocks cannot be resampled, and without the extension there is no way
     // to hand them over: refuse before any GL object exists.
-    if (glext::glCompressedTexImage2DARB == nullptr || image.Width() > maxSize_ || image.MipCount() == 0) {
+    const bool decode = (compressionFlags_ & kDecodeBlocks) != 0;
+    if ((!decode && glext::glCompressedTexImage2DARB == nullptr) || image.Width() > maxSize_ || image.MipCount() == 0) {
         return false;
     }
     const std::vector<TCompressedLevel> levels =
@@ -72,12 +75,20 @@ bool TTextureLoader::UploadCompressed(const TImage& image, uint32_t& texture) co
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLfloat>(GL_LINEAR_MIPMAP_LINEAR));
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    static_cast<GLfloat>(decode ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR));
     for (size_t level = 0; level < levels.size(); ++level) {
         const TCompressedLevel& mip = levels[level];
-        glext::glCompressedTexImage2DARB(GL_TEXTURE_2D, static_cast<GLint>(level), image.Format(),
-                                         static_cast<GLsizei>(mip.width), static_cast<GLsizei>(mip.height), 0,
-                                         static_cast<GLsizei>(mip.size), image.Pixels() + mip.offset);
+        if (decode) {
+            const std::vector<uint8_t> pixels =
+                DecodeDxtLevel(image.Format(), mip.width, mip.height, image.Pixels() + mip.offset);
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA, static_cast<GLsizei>(mip.width),
+                         static_cast<GLsizei>(mip.height), 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        } else {
+            glext::glCompressedTexImage2DARB(GL_TEXTURE_2D, static_cast<GLint>(level), image.Format(),
+                                             static_cast<GLsizei>(mip.width), static_cast<GLsizei>(mip.height), 0,
+                                             static_cast<GLsizei>(mip.size), image.Pixels() + mip.offset);
+        }
     }
     // A file whose chain stops before 1 x 1 still makes a complete texture.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size() - 1));
@@ -119,4 +130,26 @@ bool TTextureLoader::UploadPixels(TImage& image, uint32_t& texture, bool filtere
                  static_cast<GLsizei>(image.Height()), 0, image.Format(), GL_UNSIGNED_BYTE, image.Pixels());
     texture = name;
     return true;
+}
+
+namespace {
+uint8_t TwinFlags(const TGLExtensions& extensions, bool texcomp) {
+    if (!texcomp || !(extensions.hasS3tc || extensions.softwareRenderer)) return 0;
+    return static_cast<uint8_t>(kUseCompressedTwins | (extensions.softwareRenderer ? kDecodeBlocks : 0));
+}
+}  // namespace
+
+uint8_t LevelTextureFlags(const TGLExtensions& extensions, bool texcomp) {
+    if (!texcomp) return 0;
+    return static_cast<uint8_t>((extensions.hasS3tc ? kS3tcAvailable : 0) |
+                                (extensions.hasTextureCompression ? kCompressTextures : 0) |
+                                TwinFlags(extensions, texcomp));
+}
+
+uint8_t MenuTextureFlags(const TGLExtensions& extensions, bool texcomp) {
+    if (!texcomp) return 0;
+    // The menus' pictures stay blocks even in software: they are drawn a few
+    // times a frame at most, and the first frame comes sooner undecoded.
+    return static_cast<uint8_t>((extensions.hasTextureCompression ? kCompressTextures : 0) |
+                                (extensions.hasS3tc ? kUseCompressedTwins : 0));
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 class TImage;
+struct TGLExtensions;
 
 // compressionFlags bit 0: upload RGB/RGBA pixels with the generic compressed
 // internal formats of GL_ARB_texture_compression.
@@ -17,6 +18,10 @@ constexpr uint8_t kS3tcAvailable = 0x02;
 // when the game directory was built), so nothing is compressed or filtered
 // at load; the picture itself is the fallback when the twin cannot be used.
 constexpr uint8_t kUseCompressedTwins = 0x04;
+// compressionFlags bit 3: S3TC blocks are decoded to pixels before upload,
+// each mip level as it is, for a software rasteriser, which would decode a
+// compressed texel at every fetch.
+constexpr uint8_t kDecodeBlocks = 0x08;
 
 class TTextureLoader {
 public:
@@ -49,3 +54,10 @@ private:
     bool autoMipmap_;
     uint32_t maxSize_;
 };
+
+// The upload flags the game gives its caches for a context with these
+// extensions and [Video] texcomp: level textures may use S3TC, the menus only
+// the generic compression; both take the pictures' precompressed twins when
+// texcomp is on, as pixels on a software rasteriser.
+uint8_t LevelTextureFlags(const TGLExtensions& extensions, bool texcomp);
+uint8_t MenuTextureFlags(const TGLExtensions& extensions, bool texcomp);

@@ -97,7 +97,7 @@ void ForEachOutlinePoint(const TScene& scene, TVisit&& visit) {
     for (size_t s = 0; s < scene.shapes.size(); ++s) {
         const TSceneShape& shape = scene.shapes[s];
         for (size_t k = 0; k < shape.splines.size(); ++k) {
-            const std::vector<TVec3f>& points = shape.splines[k].points;
+            const TSceneArray<TVec3f>& points = shape.splines[k].points;
             for (size_t i = 0; i < points.size(); ++i) {
                 visit(static_cast<uint32_t>(s), static_cast<uint32_t>(k), static_cast<uint32_t>(i), TVec2(points[i]));
             }
@@ -283,7 +283,7 @@ void TLevelIndex::ForEachPointIn(std::initializer_list<TPlaneBox> boxes, std::ve
     SortChunks(scratch);
     for (uint32_t number : scratch) {
         const TChunk& chunk = chunks_[number];
-        const std::vector<TVec3f>& points = scene_->shapes[chunk.shapeIndex].splines[chunk.splineIndex].points;
+        const TSceneArray<TVec3f>& points = scene_->shapes[chunk.shapeIndex].splines[chunk.splineIndex].points;
         for (uint32_t i = chunk.first; i < chunk.first + uint32_t{chunk.count}; ++i) {
             const TVec2 position(points[i]);
             if (chunk.placed &&

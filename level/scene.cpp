@@ -183,10 +183,10 @@ private:
         return true;
     }
 
-    // One read straight into the array; nothing is allocated unless the file
-    // really holds that many elements.
+    // One read straight into the array (which is not zeroed first); nothing
+    // is allocated unless the file really holds that many elements.
     template <typename TElement>
-    bool ReadArray(std::vector<TElement>& elements, uint32_t count) {
+    bool ReadArray(TSceneArray<TElement>& elements, uint32_t count) {
         static_assert(sizeof(TElement) % 4 == 0, "arrays of 32-bit words only");
         if (!source_.CanSupply(count, sizeof(TElement))) return false;
         elements.resize(count);

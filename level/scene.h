@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "level/helpers.h"
@@ -103,11 +105,39 @@ struct THelperRecord {
     std::string name;  // carries the helper's role in the level
 };
 
+// The allocator of the scene's arrays of plain numbers: growing the array
+// leaves the new elements as they are instead of zeroing them, since the
+// reader fills them from the file straight after (zeroing a large level's
+// arrays first would cost a second pass over its memory). Only for element
+// types whose every byte the reader writes.
+template <typename T>
+struct TReadIntoAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = TReadIntoAllocator<U>;
+    };
+    TReadIntoAllocator() = default;
+    template <typename U>
+    TReadIntoAllocator(const TReadIntoAllocator<U>&) noexcept {}
+
+    template <typename U>
+    void construct(U*) noexcept {
+        static_assert(std::is_trivially_copyable_v<U>, "only plain numbers are read into place");
+    }
+    template <typename U, typename... TArgs>
+    void construct(U* at, TArgs&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<TArgs>(args)...);
+    }
+};
+
+template <typename T>
+using TSceneArray = std::vector<T, TReadIntoAllocator<T>>;
+
 // n points give n - 1 segments, plus the one from the last point back to the
 // first when closed.
 struct TSceneSpline {
     uint8_t closed = 0;
-    std::vector<TVec3f> points;  // packed x, y, z floats as in the file
+    TSceneArray<TVec3f> points;  // packed x, y, z floats as in the file
 };
 
 struct TSceneShape {
@@ -127,7 +157,7 @@ struct TTexCoord {
 };
 
 struct TSceneUVSet {
-    std::vector<TTexCoord> coords;  // one per vertex
+    TSceneArray<TTexCoord> coords;  // one per vertex
 };
 
 // A plain triangle list: vertices 3i, 3i+1, 3i+2 form triangle i. The
@@ -135,8 +165,8 @@ struct TSceneUVSet {
 struct TSceneMesh {
     Box bounds;
     Sphere sphere;
-    std::vector<TVec3f> positions;
-    std::vector<TVec3f> normals;  // as many as positions
+    TSceneArray<TVec3f> positions;
+    TSceneArray<TVec3f> normals;  // as many as positions
     uint8_t extraByte = 0;
     uint8_t materialIndex = 0;  // into TScene::materials
     char kindLetter = 0;

@@ -73,7 +73,7 @@ public:
 
     // Packed 32-bit words, little-endian.
     template <typename TElement>
-    void Array(const std::vector<TElement>& elements) {
+    void Array(const TSceneArray<TElement>& elements) {
         const size_t words = elements.size() * sizeof(TElement) / 4;
         if (words == 0) return;
         const auto* source = reinterpret_cast<const uint8_t*>(elements.data());

@@ -57,18 +57,12 @@ int RunGame(const TGameRunOptions& options) {
     window.SetupAnisotropy(extensions.hasAnisotropic);
     window.multitexture = extensions.hasMultitexture;
 
-    // The level textures may use S3TC; the menus only the generic compression.
-    const uint8_t levelCompression =
-        window.texcomp ? static_cast<uint8_t>(2 * extensions.hasS3tc + extensions.hasTextureCompression) : 0;
-    const uint8_t menuCompression = window.texcomp && extensions.hasTextureCompression ? 1 : 0;
-    // The pictures' precompressed twins need S3TC; with texture compression
-    // switched off the pictures themselves are loaded, at full quality.
-    const uint8_t twins = window.texcomp && extensions.hasS3tc ? kUseCompressedTwins : 0;
+    const uint8_t levelCompression = LevelTextureFlags(extensions, window.texcomp);
+    const uint8_t menuCompression = MenuTextureFlags(extensions, window.texcomp);
     const auto maxSize = static_cast<uint32_t>(extensions.maxTextureSize);
 
-    levelTextures.Init(static_cast<uint8_t>(levelCompression | twins), extensions.hasGenerateMipmap, maxSize);
-    const TTextureLoader uploader(static_cast<uint8_t>(levelCompression | twins), extensions.hasGenerateMipmap,
-                                  maxSize);
+    levelTextures.Init(levelCompression, extensions.hasGenerateMipmap, maxSize);
+    const TTextureLoader uploader(levelCompression, extensions.hasGenerateMipmap, maxSize);
     window.SetTextureLoader(
         [&uploader](const std::string& name, TTextureHandle& texture) { return uploader.Upload(name, texture); });
     window.SetScreenshotWriter([&window](int width, int height) {
@@ -89,7 +83,7 @@ int RunGame(const TGameRunOptions& options) {
     links.levelTextures = &levelTextures;
     game.SetLinks(links);
 
-    menuTextures.Init(static_cast<uint8_t>(menuCompression | twins), extensions.hasGenerateMipmap, maxSize);
+    menuTextures.Init(menuCompression, extensions.hasGenerateMipmap, maxSize);
     menu.Init(&window, &input, &events, &menuTextures);
 
 

@@ -96,7 +96,7 @@ void WriteLevel(const TGameSession& game, const std::string& name, TVec3f start,
         TSceneShape shape;
         shape.name = shapeName;
         TSceneSpline spline;
-        spline.points = points;
+        spline.points.assign(points.begin(), points.end());
         shape.splines.push_back(spline);
         scene.shapes.push_back(std::move(shape));
     }

@@ -64,7 +64,7 @@ inline THelperRecord Helper(std::string name, std::unique_ptr<DHelper> shape) {
 inline TSceneSpline Spline(std::vector<TVec3f> points, bool closed = false) {
     TSceneSpline spline;
     spline.closed = closed ? 1 : 0;
-    spline.points = std::move(points);
+    spline.points.assign(points.begin(), points.end());
     return spline;
 }
 
@@ -137,7 +137,7 @@ inline std::string SampleSceneBytes() {
 inline bool SameVec(const TVec3f& a, const TVec3f& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 template <typename T>
-bool SameArray(const std::vector<T>& a, const std::vector<T>& b) {
+bool SameArray(const TSceneArray<T>& a, const TSceneArray<T>& b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 

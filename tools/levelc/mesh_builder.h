@@ -44,7 +44,7 @@ public:
     TSceneMesh Build(const std::string& name, uint8_t materialIndex) const;
 
 private:
-    std::vector<TVec3f> positions_;
-    std::vector<TVec3f> normals_;
-    std::vector<TTexCoord> uvs_;
+    TSceneArray<TVec3f> positions_;
+    TSceneArray<TVec3f> normals_;
+    TSceneArray<TTexCoord> uvs_;
 };
