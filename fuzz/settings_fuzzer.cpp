@@ -47,7 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TProfileDocument document;
     document.Parse(text);
     FUZZ_CHECK(document.Text() == text);
-    const std::vector<std::string> before = ReadEveryKey(document);
+    // What the game reads: a file it refuses (UTF-16 text) gives every
+    // default, and the tool then writes the file anew from the defaults.
+    TProfileDocument asRead;
+    asRead.Load(path);
+    const std::vector<std::string> before = ReadEveryKey(asRead);
 
     // The game's readers, each at its own moment.
     ReadVideoSettings(path);

@@ -1,5 +1,7 @@
 #include "input/input.h"
 
+#include <algorithm>
+
 namespace {
 template <typename TDevice>
 void AcquireUntilNotLost(TDevice& device) {
@@ -46,7 +48,9 @@ void TInput::PollKeyboard() {
     ++pollCount_;
     if (!keyboard_) return;
     uint32_t count = 0;
-    if (keyboard_->ReadEvents(events.data(), kEventCapacity, count) != TReadResult::Ok) {
+    const TReadResult result = keyboard_->ReadEvents(events.data(), kEventCapacity, count);
+    if (readListener_) readListener_->KeyboardRead(result, events.data(), result == TReadResult::Ok ? std::min(count, kEventCapacity) : 0);
+    if (result != TReadResult::Ok) {
         eventCount = 0;
         AcquireUntilNotLost(*keyboard_);
         return;
@@ -87,13 +91,15 @@ void TInput::PollMouse() {
     previousMouse = currentMouse;
     currentMouse = TMouseState{};
     TMouseState state;
+    mouseEvents_.clear();
     if (!mouse_->ReadState(state)) {
+        if (readListener_) readListener_->MouseRead(false, state, mouseEvents_);
         AcquireUntilNotLost(*mouse_);
         return;
     }
     currentMouse = state;
-    mouseEvents_.clear();
     mouse_->ReadEvents(mouseEvents_);
+    if (readListener_) readListener_->MouseRead(true, state, mouseEvents_);
     if (!keepTimeline_) return;
     for (const TMouseEvent& event : mouseEvents_) {
         TInputRecord record;
@@ -109,6 +115,30 @@ void TInput::PollMouse() {
         }
         AppendToTimeline(record);
     }
+}
+
+TInputState TInput::SaveState() const {
+    TInputState state;
+    state.keyDown = keyDown;
+    state.events = events;
+    state.eventCount = eventCount;
+    state.previousMouse = previousMouse;
+    state.currentMouse = currentMouse;
+    state.keepTimeline = keepTimeline_;
+    state.pollCount = pollCount_;
+    state.timeline = timeline_;
+    return state;
+}
+
+void TInput::RestoreState(const TInputState& state) {
+    keyDown = state.keyDown;
+    events = state.events;
+    eventCount = std::min<uint32_t>(state.eventCount, kEventCapacity);
+    previousMouse = state.previousMouse;
+    currentMouse = state.currentMouse;
+    keepTimeline_ = state.keepTimeline;
+    pollCount_ = state.pollCount;
+    timeline_ = state.timeline;
 }
 
 bool TInput::KeyDown(int code) const { return keyDown[static_cast<uint32_t>(code) & 0xFF] != 0; }

@@ -38,6 +38,28 @@ constexpr int kRight = 205;
 constexpr int kDown = 208;
 }  // namespace key_code
 
+// Told what the devices answered at every poll, for a recording of a run.
+class IInputReadListener {
+public:
+    virtual ~IInputReadListener() = default;
+    virtual void KeyboardRead(TReadResult result, const TKeyEvent* events, uint32_t count) = 0;
+    // `events` is empty when the read failed (`ok` false).
+    virtual void MouseRead(bool ok, const TMouseState& state, const std::vector<TMouseEvent>& events) = 0;
+};
+
+// What the input service holds between two polls, for a recorded run to
+// start again from.
+struct TInputState {
+    std::array<uint8_t, 256> keyDown{};
+    std::array<TKeyEvent, 10> events{};
+    uint32_t eventCount = 0;
+    TMouseState previousMouse;
+    TMouseState currentMouse;
+    bool keepTimeline = false;
+    uint32_t pollCount = 0;
+    std::deque<TInputRecord> timeline;
+};
+
 class TInput final : public IControlInput {
 public:
     static constexpr uint32_t kEventCapacity = 10;
@@ -72,6 +94,11 @@ public:
     // Keyboard polls so far; a frame's mouse poll counts with its keyboard poll.
     uint32_t PollCount() const { return pollCount_; }
 
+    // Null: nobody listens. Told only when a device was read.
+    void SetReadListener(IInputReadListener* listener) { readListener_ = listener; }
+    TInputState SaveState() const;
+    void RestoreState(const TInputState& state);
+
     TMouseState previousMouse;
     TMouseState currentMouse;
     std::array<uint8_t, 256> keyDown{};
@@ -85,8 +112,11 @@ private:
     IKeyboardDevice* keyboard_ = nullptr;
     IMouseDevice* mouse_ = nullptr;
     IMessageBox* messages_ = nullptr;
+    IInputReadListener* readListener_ = nullptr;
     bool keepTimeline_ = false;
     uint32_t pollCount_ = 0;
     std::deque<TInputRecord> timeline_;
     std::vector<TMouseEvent> mouseEvents_;
 };
+
+static_assert(std::tuple_size<decltype(TInputState::events)>::value == TInput::kEventCapacity);

@@ -14,6 +14,15 @@
 
 class TTickInput final : public IControlInput {
 public:
+    // Hands every field to `visit`, for a recording to store and restore.
+    template <typename TVisit>
+    void VisitFields(TVisit&& visit) {
+        visit(held_);
+        visit(pressed_);
+        visit(clicked_);
+        visit(mouse_);
+    }
+
     bool KeyDown(int code) const override { return held_[Index(code)] != 0; }
     bool KeyPressed(int code) const override { return pressed_[Index(code)]; }
     bool MouseButtonPressed(int button) const override;
@@ -32,6 +41,10 @@ private:
 
 class TTickInputReader {
 public:
+    // The input gathered so far, for a recorded run to start again from.
+    const TTickInput& State() const { return tick_; }
+    void Restore(const TTickInput& state) { tick_ = state; }
+
     // Starts again from what the input service shows now: keys and buttons
     // held stay held; the timeline is dropped but for the latest poll's.
     void Sync(TInput& input);

@@ -60,6 +60,10 @@ constexpr TSettingKey playSong{"Keys", "play_song", "65"};
 constexpr TSettingKey stopSong{"Keys", "stop_song", "64"};
 constexpr TSettingKey startGame{"Keys", "start_game", "28"};
 constexpr TSettingKey reset{"Keys", "reset", "88"};
+constexpr TSettingKey ghostKey{"Keys", "ghost", "34"};
+
+constexpr TSettingKey keepRecords{"Records", "keep", "0"};
+constexpr TSettingKey ghost{"Records", "ghost", "0"};
 }  // namespace key
 
 const std::vector<TSettingKey> kAllKeys = {
@@ -71,7 +75,8 @@ const std::vector<TSettingKey> kAllKeys = {
     key::timeBetweenShoot, key::catchUp,
     key::maxSpeedRadius, key::minSpeedRadius, key::maxSpeed, key::cameraZ,
     key::left, key::right, key::up, key::down, key::lock, key::nextSong, key::prevSong, key::playSong,
-    key::stopSong, key::startGame, key::reset,
+    key::stopSong, key::startGame, key::reset, key::ghostKey,
+    key::keepRecords, key::ghost,
 };
 
 // Reads every key of one section from a single load of the file, as the
@@ -182,5 +187,14 @@ TKeySettings ReadKeySettings(const std::string& settingsPath) {
     s.stopSong = r.Int(key::stopSong);
     s.startGame = r.Int(key::startGame);
     s.reset = r.Int(key::reset);
+    s.ghost = r.Int(key::ghostKey);
+    return s;
+}
+
+TRecordSettings ReadRecordSettings(const std::string& settingsPath) {
+    const TSectionReader r(settingsPath);
+    TRecordSettings s;
+    s.keep = r.Bool(key::keepRecords);
+    s.ghost = r.Bool(key::ghost);
     return s;
 }

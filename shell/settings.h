@@ -1,7 +1,7 @@
 // The game's tunables in "settings.ini", with the game's defaults. Each group
 // is read at its own moment: Video when the window service is built, Sound
-// when the sound player starts, Physics and Camera at every level load, Keys
-// and the HUD options at every new game. Nothing is validated on reading.
+// when the sound player starts, Physics and Camera at every level load, Keys,
+// Records and the HUD options at every new game. Nothing is validated on reading.
 #pragma once
 
 #include <string>
@@ -89,6 +89,16 @@ struct TKeySettings {
     int stopSong = 64;
     int startGame = 28;
     int reset = 88;
+    // Shows or hides the best run's ghost (G).
+    int ghost = 34;
+};
+
+// Read each time a new game starts. Every run that reaches an end zone is
+// recorded; with `keep` the best of each level is kept in the records folder
+// with its replay, the HUD shows it and the ghost of it can race the player.
+struct TRecordSettings {
+    bool keep = false;
+    bool ghost = false;
 };
 
 // Every key the game reads, section by section in the file's usual order,
@@ -105,3 +115,4 @@ TSoundSettings ReadSoundSettings(const std::string& settingsPath = SettingsPath(
 TPhysicsSettings ReadPhysicsSettings(const std::string& settingsPath = SettingsPath());
 TCameraSettings ReadCameraSettings(const std::string& settingsPath = SettingsPath());
 TKeySettings ReadKeySettings(const std::string& settingsPath = SettingsPath());
+TRecordSettings ReadRecordSettings(const std::string& settingsPath = SettingsPath());

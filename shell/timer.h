@@ -6,14 +6,9 @@
 
 #include "shell/clock_source.h"
 
-class TTimer {
-public:
-    // Reads the counter frequency; without a high-resolution counter the
-    // timer falls back to the multimedia millisecond timer.
-    explicit TTimer(IClockSource& clock);
-
-    void Tick();
-
+// Everything a timer has measured: copied as a whole when a recorded run
+// starts again from where it was.
+struct TTimerState {
     // Seconds measured by the latest Tick (high resolution), or the average
     // frame time over the latest 0.1 s window (fallback); -1 before any.
     double frameTime = -1.0;
@@ -26,6 +21,18 @@ public:
     double accumulated = 0.0;
     int32_t frames = 0;
     bool highResolution = false;
+};
+
+class TTimer : public TTimerState {
+public:
+    // Reads the counter frequency; without a high-resolution counter the
+    // timer falls back to the multimedia millisecond timer.
+    explicit TTimer(IClockSource& clock);
+
+    void Tick();
+
+    const TTimerState& State() const { return *this; }
+    void Restore(const TTimerState& state) { static_cast<TTimerState&>(*this) = state; }
 
 private:
     IClockSource* clock_;
@@ -37,6 +44,7 @@ public:
     explicit TFrameRateLimiter(IClockSource& clock);
     void LimitFrameRate();
     const TTimer& Timer() const { return timer_; }
+    TTimer& Timer() { return timer_; }
 
 private:
     IClockSource* clock_;

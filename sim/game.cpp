@@ -66,7 +66,7 @@ std::string TLevelLoadError::Describe() const {
 }
 
 TGame::TGame(IClockSource& clock)
-    : clock(clock), frameTimer(clock), limiter_(clock), clockSource_(&clock) {
+    : clockTap_(clock), clock(clockTap_), frameTimer(clockTap_), limiter_(clockTap_), clockSource_(&clockTap_) {
     ball.rope = &rope;
 }
 
@@ -79,6 +79,32 @@ TGame::~TGame() {
 void TGame::SetLinks(const TGameLinks& links) {
     links_ = links;
     physics.SetEvents(links_.events);
+    if (links_.input) links_.input->SetReadListener(recorder_);
+}
+
+void TGame::SetRecorder(IPlayRecorder* recorder) {
+    if (recorder_) recorder_->AttemptEnded();
+    recorder_ = recorder;
+    clockTap_.SetListener(recorder);
+    if (links_.input) links_.input->SetReadListener(recorder);
+}
+
+void TGame::BeginAttempt() {
+    if (recorder_) recorder_->AttemptEnded();
+    attemptPending_ = true;
+    runTicks_ = 0;
+}
+
+void TGame::BeginCall(TGameCall call) {
+    if (!recorder_) {
+        attemptPending_ = false;
+        return;
+    }
+    if (attemptPending_) {
+        attemptPending_ = false;
+        recorder_->AttemptStarted(CaptureAttemptState());
+    }
+    recorder_->GameCalled(call);
 }
 
 void TGame::NewGame() {
@@ -130,6 +156,7 @@ void TGame::LoadLevel(const std::string& name) {
     std::string next = name;
     for (size_t loads = 1;; ++loads) {
         const std::string path = ToNativePath(next);
+        levelPath_ = next;
         if (loads > levelList.Count() + 1) throw TLevelLoadError(path, TLevelLoadError::kEndlessChain);
         finishedWhileLoading_ = false;
         {
@@ -142,6 +169,7 @@ void TGame::LoadLevel(const std::string& name) {
 }
 
 void TGame::LoadOneLevel(const std::string& path) {
+    BeginAttempt();
     if (level.Load(path) != 0) throw TLevelLoadError(path, level.sceneResult, level.scene.openProblem);
     LoadLevelTextures();
 
@@ -149,7 +177,7 @@ void TGame::LoadOneLevel(const std::string& path) {
     ball.velocity = TVec2();
     camera.velocity = TVec3();
 
-    ReadPhysicsSettings();
+    ApplyPhysicsSettings(::ReadPhysicsSettings());
     PlaceMarkers();
     playing = false;
     ReadCameraSettings();
@@ -180,8 +208,8 @@ void TGame::LoadLevelTextures() {
     }
 }
 
-void TGame::ReadPhysicsSettings() {
-    physicsSettings_ = ::ReadPhysicsSettings();
+void TGame::ApplyPhysicsSettings(const TPhysicsSettings& settings) {
+    physicsSettings_ = settings;
     const TPhysicsSettings& s = physicsSettings_;
     rope.mass = s.hookMass;
     ball.mass = s.ballMass;
@@ -216,6 +244,7 @@ void TGame::CentreOnBall() {
 }
 
 void TGame::RestartLevel() {
+    BeginAttempt();
     if (links_.sound) links_.sound->StopZoneSounds();
     level.ResetSoundZones();
 
@@ -239,6 +268,8 @@ void TGame::RestartLevel() {
 }
 
 void TGame::UnloadLevel() {
+    if (recorder_) recorder_->AttemptEnded();
+    attemptPending_ = false;
     if (links_.input) links_.input->KeepTimeline(false);
     if (links_.sound) links_.sound->FreeZoneSounds();
     physics.ClearFields();
@@ -246,9 +277,13 @@ void TGame::UnloadLevel() {
     level.Clear();
 }
 
-void TGame::TickTimer() { frameTimer.Tick(); }
+void TGame::TickTimer() {
+    BeginCall(TGameCall::kTickTimer);
+    frameTimer.Tick();
+}
 
 void TGame::Update() {
+    BeginCall(TGameCall::kUpdate);
     now = static_cast<double>(clockSource_->TickCount());
     bool stepped = false;
     if (catchUp > 1) {
@@ -257,6 +292,7 @@ void TGame::Update() {
         for (int pass = 0; pass < kStepsPerTick; ++pass) {
             if (playing) StepWorld();
         }
+        if (playing) ++runTicks_;
         frameStamp = now;
         stepped = true;
     }
@@ -294,8 +330,15 @@ void TGame::RunTick(int64_t tick) {
         if (playing) StepWorld();
     }
     firstStepOfTick_ = false;
+    if (playing) ++runTicks_;
     HandleEvents();
     if (tickObserver_) tickObserver_(tick);
+}
+
+void TGame::Suspend() {
+    BeginCall(TGameCall::kSuspend);
+    resync_ = true;
+    lastTick_ = kNoTick;
 }
 
 void TGame::HandleEvents() {
@@ -395,10 +438,25 @@ void TGame::AimAboveTheBall() {
 }
 
 void TGame::FinishLevel() {
+    TRunResult result;
+    result.seconds = clock.gameTime - runStartGameTime_;
+    result.collisions = clock.gameCollisions;
+    result.runTicks = runTicks_;
+    result.endId = level.lastEndId;
+    result.ballPosition = ball.position;
+    result.ballVelocity = ball.velocity;
+    if (recorder_) recorder_->AttemptFinished(result);
+    if (finishObserver_) finishObserver_(result);
+    if (stopAtFinish_) {
+        // A replay ends here, with the world as the run left it.
+        playing = false;
+        finished_ = true;
+        return;
+    }
     if (hud.feedback) {
         TLevelSummary summary;
-        summary.seconds = clock.gameTime - runStartGameTime_;
-        summary.collisions = clock.gameCollisions;
+        summary.seconds = result.seconds;
+        summary.collisions = result.collisions;
         summary.par = ParOf(levelList.Current() ? levelList.Current()->path : std::string());
         summary.lastLevel = levelList.current + 1 >= levelList.Count();
         summary.totalSeconds = clock.gameTime;
@@ -441,6 +499,7 @@ void TGame::BuildLightList() {
 
 void TGame::StartRun() {
     playing = true;
+    runTicks_ = 0;
     clock.running = true;
     clock.timer.Tick();  // the waiting time is not counted
     if (!clockStarted) {
@@ -453,6 +512,7 @@ void TGame::StartRun() {
 }
 
 void TGame::HandleInput(TGameState& state) {
+    BeginCall(TGameCall::kHandleInput);
     TInput* input = links_.input;
     if (!input) return;
     ISoundPlayer* sound = links_.sound;
@@ -535,6 +595,7 @@ void TGame::ShowAimPoint(const TInput& input) {
 }
 
 void TGame::Draw(bool paused) {
+    BeginCall(paused ? TGameCall::kDrawPaused : TGameCall::kDraw);
     if (!paused) {
         BuildLightList();
         const double frameTime = frameTimer.frameTime;
@@ -581,6 +642,108 @@ void TGame::Draw(bool paused) {
             print(width / 2 - 30, height / 2, prompt);
         }
     }
+}
+
+TAttemptState TGame::CaptureAttemptState() const {
+    TAttemptState state;
+    state.levelPath = levelPath_;
+    state.lastEndId = level.lastEndId;
+    for (const TSoundZone& zone : level.soundZones) state.zonesInside.push_back(zone.inside ? 1 : 0);
+    state.keys = keys;
+    state.hud = hud;
+    state.physics = physicsSettings_;
+    state.physics.catchUp = catchUp;
+    state.ball = ball;
+    state.ball.rope = nullptr;
+    state.rope = rope;
+    state.camera = camera;
+    state.aimPoint = aimPoint;
+    state.cursorOffset = cursorOffset;
+    state.gameTime = clock.gameTime;
+    state.totalTime = clock.totalTime;
+    state.gameCollisions = clock.gameCollisions;
+    state.running = clock.running;
+    state.canShoot = clock.canShoot;
+    state.sinceLastShot = clock.sinceLastShot;
+    state.shotInterval = clock.shotInterval;
+    state.clockTimer = clock.timer.State();
+    state.frameStamp = frameStamp;
+    state.now = now;
+    state.interpolationFactor = interpolationFactor;
+    state.playing = playing;
+    state.clockStarted = clockStarted;
+    state.outlinesShown = outlinesShown;
+    state.lastTick = lastTick_;
+    state.resync = resync_;
+    state.runStartGameTime = runStartGameTime_;
+    state.runTicks = runTicks_;
+    state.frameTimer = frameTimer.State();
+    state.limiterTimer = limiter_.Timer().State();
+    state.tickInput = tickInput_.State();
+    if (links_.input) state.input = links_.input->SaveState();
+    if (links_.events) state.pendingEvents = links_.events->Pending();
+    return state;
+}
+
+void TGame::RestoreAttemptState(const TAttemptState& state) {
+    for (size_t i = 0; i < level.soundZones.size() && i < state.zonesInside.size(); ++i) {
+        level.soundZones[i].inside = state.zonesInside[i] != 0;
+    }
+    keys = state.keys;
+    hud = state.hud;
+    catchUp = state.physics.catchUp;
+    ball = state.ball;
+    ball.rope = &rope;
+    rope = state.rope;
+    camera = state.camera;
+    aimPoint = state.aimPoint;
+    cursorOffset = state.cursorOffset;
+    clock.gameTime = state.gameTime;
+    clock.totalTime = state.totalTime;
+    clock.gameCollisions = state.gameCollisions;
+    clock.running = state.running;
+    clock.canShoot = state.canShoot;
+    clock.sinceLastShot = state.sinceLastShot;
+    clock.shotInterval = state.shotInterval;
+    clock.timer.Restore(state.clockTimer);
+    frameStamp = state.frameStamp;
+    now = state.now;
+    interpolationFactor = state.interpolationFactor;
+    playing = state.playing;
+    clockStarted = state.clockStarted;
+    outlinesShown = state.outlinesShown;
+    lastTick_ = state.lastTick;
+    resync_ = state.resync;
+    runStartGameTime_ = state.runStartGameTime;
+    runTicks_ = state.runTicks;
+    frameTimer.Restore(state.frameTimer);
+    limiter_.Timer().Restore(state.limiterTimer);
+    tickInput_.Restore(state.tickInput);
+    if (links_.input) links_.input->RestoreState(state.input);
+    if (links_.events) {
+        links_.events->Clear();
+        for (const TGameEvent& event : state.pendingEvents) links_.events->Post(event);
+    }
+}
+
+void TGame::StartFromAttemptState(const TAttemptState& state) {
+    UnloadLevel();
+    levelList.Clear();
+    TPlaylistEntry entry;
+    entry.path = state.levelPath;
+    levelList.entries.push_back(entry);
+    levelList.current = 0;
+    levelPath_ = state.levelPath;
+    stopAtFinish_ = true;
+    finished_ = false;
+    const std::string path = ToNativePath(state.levelPath);
+    level.lastEndId = state.lastEndId;
+    if (level.Load(path) != 0) throw TLevelLoadError(path, level.sceneResult, level.scene.openProblem);
+    LoadLevelTextures();
+    ApplyPhysicsSettings(state.physics);
+    PlaceMarkers();
+    RestoreAttemptState(state);
+    BuildLightList();
 }
 
 std::map<std::string, double> TGame::ReadLevelPars(const std::string& path,

@@ -26,15 +26,18 @@
 #include "input/tick_input.h"
 #include "level/level.h"
 #include "shell/clock_source.h"
+#include "shell/clock_tap.h"
 #include "shell/game_state.h"
 #include "shell/settings.h"
 #include "shell/timer.h"
+#include "sim/attempt_state.h"
 #include "sim/bodies.h"
 #include "sim/camera.h"
 #include "sim/game_clock.h"
 #include "sim/game_event.h"
 #include "sim/game_services.h"
 #include "sim/physics_world.h"
+#include "sim/play_recorder.h"
 #include "sim/rope.h"
 #include "sim/run_feedback.h"
 
@@ -73,6 +76,10 @@ struct TGameLinks {
 };
 
 class TGame {
+    // Every reading of the time passes here on its way to the members that
+    // read it (first, so that it is built before them).
+    TClockTap clockTap_;
+
 public:
     static constexpr const char* kLevelListPath = "Levels/levels.m3u";
     // Each campaign level's par, the play time of its solution: "[Par]" with
@@ -98,6 +105,11 @@ public:
     // Called after every tick the world has stepped (its steps and events
     // done) with the tick's index (TickIndexOf).
     void SetTickObserver(std::function<void(int64_t)> observer) { tickObserver_ = std::move(observer); }
+    // Told every attempt at a level, with every call, clock reading and
+    // input read it is made of; null: nobody records.
+    void SetRecorder(IPlayRecorder* recorder);
+    // Called when a run reaches an end zone, before the next level loads.
+    void SetFinishObserver(std::function<void(const TRunResult&)> observer) { finishObserver_ = std::move(observer); }
 
     // Reads the keys and the level list and loads the first level; throws
     // TLevelLoadError.
@@ -111,15 +123,26 @@ public:
     // The main loop leaves the level for a menu: with catch-up on, the next
     // Update counts ticks from then on instead of making up the time away,
     // and input given meanwhile is not played into the level.
-    void Suspend() {
-        resync_ = true;
-        lastTick_ = kNoTick;
-    }
+    void Suspend();
     void HandleInput(TGameState& state);
     void Draw(bool paused);
 
     void LoadLevel(const std::string& name);
     void RestartLevel();
+
+    // The state an attempt starts from (see TAttemptState).
+    TAttemptState CaptureAttemptState() const;
+    // Loads the level of `state` with its settings and takes the world and
+    // the input service to it; throws TLevelLoadError. A run that reaches
+    // an end zone then stops where it is (`Finished()`), no next level loads.
+    void StartFromAttemptState(const TAttemptState& state);
+    bool Finished() const { return finished_; }
+    // Ticks stepped while the current run was being played.
+    int64_t RunTicks() const { return runTicks_; }
+    // The current run's play time so far; 0 before it starts.
+    double RunSeconds() const { return playing ? clock.gameTime - runStartGameTime_ : 0.0; }
+    // The level list's name of the loaded level.
+    const std::string& LevelPath() const { return levelPath_; }
     void StepWorld();
     void BuildLightList();
 
@@ -160,7 +183,7 @@ public:
 private:
     // One level: loaded, placed and settled by one step.
     void LoadOneLevel(const std::string& path);
-    void ReadPhysicsSettings();
+    void ApplyPhysicsSettings(const TPhysicsSettings& settings);
     void ReadCameraSettings();
     void LoadLevelTextures();
     void PlaceMarkers();
@@ -180,12 +203,26 @@ private:
     // movement no tick has taken yet.
     void ShowAimPoint(const TInput& input);
     void StartRun();
+    // Every call of the main loop starts here: a new attempt begins at the
+    // first call after a load or restart, and the recorder hears of each.
+    void BeginCall(TGameCall call);
+    // A load or restart: the attempt in progress is over, the next call
+    // starts another one.
+    void BeginAttempt();
+    void RestoreAttemptState(const TAttemptState& state);
     void CentreOnBall();
     void AimAboveTheBall();
 
     TGameLinks links_;
     std::function<void(const TGameEvent&)> eventObserver_;
     std::function<void(int64_t)> tickObserver_;
+    std::function<void(const TRunResult&)> finishObserver_;
+    IPlayRecorder* recorder_ = nullptr;
+    bool attemptPending_ = false;
+    bool stopAtFinish_ = false;
+    bool finished_ = false;
+    int64_t runTicks_ = 0;
+    std::string levelPath_;
     TTickInputReader tickInput_;
     // The latest tick stepped; kNoTick: the next Update steps one tick.
     static constexpr int64_t kNoTick = INT64_MIN;

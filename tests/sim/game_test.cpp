@@ -9,37 +9,13 @@
 #include "shell/manual_clock.h"
 #include "sim/headless_services.h"
 #include "tests/support/scene_fixtures.h"
+#include "tests/support/test_levels.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-using fixtures::Helper;
-using fixtures::Shape;
-using fixtures::Spline;
-
-// A level: a ceiling to hang from, a floor, start points and end zones.
-struct TLevelSpec {
-    std::vector<std::pair<std::string, TVec2>> starts;  // helper name, position
-    std::vector<std::pair<std::string, std::pair<TVec2, TVec2>>> endBoxes;
-    std::vector<std::pair<std::string, std::vector<TVec2>>> lines;
-};
-
-TScene BuildScene(const TLevelSpec& spec) {
-    TScene scene;
-    for (const auto& [name, p] : spec.starts) {
-        scene.helpers.push_back(Helper(name, std::make_unique<Point>(TVec3f{float(p.x), 0, float(p.y)})));
-    }
-    for (const auto& [name, box] : spec.endBoxes) {
-        scene.helpers.push_back(Helper(name, std::make_unique<Box>(TVec3f{float(box.first.x), 0, float(box.first.y)},
-                                                                  TVec3f{float(box.second.x), 0, float(box.second.y)})));
-    }
-    for (const auto& [name, points] : spec.lines) {
-        std::vector<TVec3f> p3;
-        for (const TVec2& p : points) p3.push_back({float(p.x), 0, float(p.y)});
-        scene.shapes.push_back(Shape(name, {Spline(p3)}));
-    }
-    return scene;
-}
+using test_levels::Room;
+using test_levels::TLevelSpec;
 
 struct TGameFixture : ::testing::Test {
     TGameFixture() : cd(dir.Path()), game(clock) {
@@ -55,15 +31,8 @@ struct TGameFixture : ::testing::Test {
     }
 
     void WriteLevels(const std::vector<TLevelSpec>& specs) {
-        std::vector<TPlaylistEntry> entries;
-        std::filesystem::create_directories(dir.Path() / "Levels");
-        for (size_t i = 0; i < specs.size(); ++i) {
-            const std::string name = "L" + std::to_string(i) + ".DME";
-            std::string problem;
-            ASSERT_TRUE(SaveScene(BuildScene(specs[i]), dir.File("Levels/" + name), &problem)) << problem;
-            entries.push_back({"Levels\\" + name, name, 0});
-        }
-        ASSERT_TRUE(WritePlaylist(dir.File("Levels/levels.m3u"), entries));
+        std::string problem;
+        ASSERT_TRUE(test_levels::WriteLevels(dir, specs, problem)) << problem;
     }
 
     // One frame of the main loop while playing: poll, update, input.
@@ -100,14 +69,6 @@ struct TGameFixture : ::testing::Test {
     TGameState state = gsPlaying;
     uint32_t tick = 100;
 };
-
-// A room with a ceiling at y = 200 and a floor at y = -200.
-TLevelSpec Room(const std::string& start, TVec2 at) {
-    TLevelSpec spec;
-    spec.starts = {{start, at}};
-    spec.lines = {{"ceiling", {{-1000, 200}, {1000, 200}}}, {"floor", {{-1000, -200}, {1000, -200}}}};
-    return spec;
-}
 
 }  // namespace
 

@@ -62,6 +62,9 @@ const std::vector<TShippedSetting>& ShippedSettings() {
         {"Camera", "max_speed_radius", "400.0"},
         {"Camera", "max_speed", "12.0"},
         {"Camera", "z", "-800.0"},
+        // Each level's best run is kept and raced as a ghost (RECORDS.md).
+        {"Records", "keep", "1"},
+        {"Records", "ghost", "1"},
     };
     return kShipped;
 }

@@ -7,15 +7,21 @@
 #include <stdexcept>
 #include <string>
 
-#include "sim/headless_game.h"
 #include "shell/input_file.h"
+#include "sim/game_clock.h"
+#include "sim/headless_game.h"
+#include "sim/replay_file.h"
+#include "sim/replay_player.h"
+#include "sim/replay_recorder.h"
 
 namespace {
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: vanto_sim [--game DIR] [--level N] [--entry ID] [--every N] [--until-level N]\n"
-                 "                 [--expect-end ID] [--scan] [--fps F] [--catch-up N] [--ticks] [--exact] SCRIPT\n"
+                 "                 [--expect-end ID] [--scan] [--fps F] [--catch-up N] [--ticks] [--exact]\n"
+                 "                 [--record FILE] SCRIPT\n"
+                 "       vanto_sim [--game DIR] --replay FILE\n"
                  "  --game DIR       the game directory (settings.ini, Levels/); default: here\n"
                  "  --level N        start at level N of the list (0 is the first)\n"
                  "  --entry ID       begin as if the level before ended in END<ID>: at START<ID>\n"
@@ -28,7 +34,42 @@ void Usage() {
                  "                   each script frame's input still lasts one tick (15.625 ms)\n"
                  "  --catch-up N     [Physics] catch_up as N instead of what settings.ini says\n"
                  "  --ticks          print the simulated state after every tick (no frame, no clock)\n"
-                 "  --exact          print every number as an exact hexadecimal float\n");
+                 "  --exact          print every number as an exact hexadecimal float\n"
+                 "  --record FILE    save the first run that reaches an end zone as a replay\n"
+                 "  --replay FILE    play a replay and say whether it proves what it claims:\n"
+                 "                   exit 0 when it does, 1 when it does not, 2 when unreadable\n");
+}
+
+std::string DescribeResult(const TRunResult& result) {
+    char seconds[64];
+    std::snprintf(seconds, sizeof seconds, "%.17g", result.seconds);
+    return "time " + TGameClock::FormatTime(result.seconds) + " (" + seconds + " s), " +
+           std::to_string(result.collisions) + " collisions, " + std::to_string(result.runTicks) +
+           " ticks, end " + std::to_string(result.endId);
+}
+
+// Plays a replay from the game directory and tells what it proves.
+int PlayReplay(const std::string& path) {
+    TReplay replay;
+    std::string problem;
+    if (!ReadReplayFile(path, replay, problem)) {
+        std::printf("result: the replay \"%s\" cannot be used: %s\n", path.c_str(), problem.c_str());
+        return 2;
+    }
+    std::printf("level: %s\n", replay.start.levelPath.c_str());
+    std::printf("claimed: %s\n", DescribeResult(replay.result).c_str());
+    const TReplayProof proof = ProveReplay(replay);
+    if (proof.reachedEnd) {
+        std::printf("reached the end: yes, %s\n", DescribeResult(proof.result).c_str());
+    } else {
+        std::puts("reached the end: no");
+    }
+    if (!proof.proved) {
+        std::printf("result: not proved: %s\n", proof.problem.c_str());
+        return 1;
+    }
+    std::puts("result: proved");
+    return 0;
 }
 
 }  // namespace
@@ -46,6 +87,8 @@ int main(int argc, char** argv) {
     bool exact = false;
     long framesPerSecond = 0;
     long catchUp = 0;
+    std::string recordPath;
+    std::string replayPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -87,12 +130,29 @@ int main(int argc, char** argv) {
                 Usage();
                 return 2;
             }
+        } else if (arg == "--record" && hasValue) {
+            recordPath = std::filesystem::absolute(argv[++i]).string();
+        } else if (arg == "--replay" && hasValue) {
+            replayPath = std::filesystem::absolute(argv[++i]).string();
         } else if (!arg.empty() && arg[0] != '-' && scriptPath.empty()) {
             scriptPath = arg;
         } else {
             Usage();
             return 2;
         }
+    }
+    if (!replayPath.empty()) {
+        if (!scriptPath.empty() || !recordPath.empty()) {
+            Usage();
+            return 2;
+        }
+        std::error_code cdError;
+        std::filesystem::current_path(gameDir, cdError);
+        if (cdError) {
+            std::fprintf(stderr, "vanto_sim: cannot enter %s\n", gameDir.c_str());
+            return 2;
+        }
+        return PlayReplay(replayPath);
     }
     if (scriptPath.empty()) {
         Usage();
@@ -123,6 +183,31 @@ int main(int argc, char** argv) {
     if (scan) run.Game().physics.SetOutlineSearch(TPhysicsWorld::TOutlineSearch::kScan);
     run.SetFrameRate(static_cast<int>(framesPerSecond));
     run.SetCatchUp(static_cast<int>(catchUp));
+    TReplayRecorder recorder;
+    bool recorded = false;
+    if (!recordPath.empty()) {
+        run.Game().SetRecorder(&recorder);
+        recorder.SetFinishedHandler([&](TReplay&& replay) {
+            if (recorded) return;
+            recorded = true;
+            std::string problem;
+            if (WriteReplayFile(recordPath, replay, problem)) {
+                std::printf("record: %s: %s\n", recordPath.c_str(), DescribeResult(replay.result).c_str());
+            } else {
+                std::printf("record: %s cannot be written: %s\n", recordPath.c_str(), problem.c_str());
+            }
+        });
+    }
+    // With --record, a run that saved no replay fails.
+    const auto finish = [&](int code) {
+        if (recordPath.empty() || recorded) return code;
+        if (!recorder.Problem().empty()) {
+            std::printf("record: nothing saved: %s\n", recorder.Problem().c_str());
+        } else {
+            std::puts("record: nothing saved: no run reached an end zone");
+        }
+        return code == 0 ? 1 : code;
+    };
     if (ticks) run.SetTickObserver([&](int64_t tick) { std::puts(run.DescribeTick(tick, exact).c_str()); });
     try {
         try {
@@ -166,11 +251,11 @@ int main(int argc, char** argv) {
         for (const TScriptFrame& frame : script.frames) {
             run.Frame(frame);
             const int decided = report(false);
-            if (decided >= 0) return decided;
+            if (decided >= 0) return finish(decided);
         }
         run.FinishScript();
         const int decided = report(true);
-        if (decided >= 0) return decided;
+        if (decided >= 0) return finish(decided);
     } catch (const TLevelLoadError& failure) {
         std::printf("result: %s\n", failure.Describe().c_str());
         return 2;
@@ -178,8 +263,8 @@ int main(int argc, char** argv) {
     std::puts(run.Describe(exact).c_str());
     if (untilLevel >= 0) {
         std::printf("result: level %ld not reached\n", untilLevel);
-        return 1;
+        return finish(1);
     }
     std::puts("result: script ended");
-    return 0;
+    return finish(0);
 }

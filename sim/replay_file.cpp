@@ -1,0 +1,389 @@
+#include "sim/replay_file.h"
+
+#include <algorithm>
+#include <bitset>
+#include <type_traits>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "audio/playlist.h"
+#include "shell/atomic_file.h"
+#include "shell/input_file.h"
+#include "sim/byte_stream.h"
+
+namespace {
+
+// Writes every field of an attempt's state, in the order Transfer visits them.
+class TStateWriter {
+public:
+    explicit TStateWriter(TByteWriter& out) : out_(out) {}
+
+    void operator()(double value) { out_.F64(value); }
+    void operator()(float value) { out_.F32(value); }
+    void operator()(int32_t value) { out_.SignedVarint(value); }
+    void operator()(int64_t value) { out_.SignedVarint(value); }
+    void operator()(uint32_t value) { out_.Varint(value); }
+    void operator()(uint8_t value) { out_.U8(value); }
+    void operator()(bool value) { out_.Bool(value); }
+    void operator()(const std::string& text) { out_.String(text); }
+    void operator()(const std::array<uint8_t, 256>& table) {
+        out_.Bytes(std::string_view(reinterpret_cast<const char*>(table.data()), table.size()));
+    }
+    void operator()(const std::bitset<256>& bits) {
+        for (size_t byte = 0; byte < 32; ++byte) {
+            uint8_t value = 0;
+            for (size_t bit = 0; bit < 8; ++bit) value |= static_cast<uint8_t>(bits[byte * 8 + bit] ? 1 << bit : 0);
+            out_.U8(value);
+        }
+    }
+    template <typename TContainer, typename TVisit>
+    void Sequence(TContainer& items, uint64_t /*limit*/, TVisit&& visit) {
+        out_.Varint(items.size());
+        for (auto& item : items) visit(item);
+    }
+    bool Ok() const { return true; }
+
+private:
+    TByteWriter& out_;
+};
+
+// Reads them back; a field out of its range fails the read.
+class TStateReader {
+public:
+    explicit TStateReader(TByteReader& in) : in_(in) {}
+
+    void operator()(double& value) { value = in_.F64(); }
+    void operator()(float& value) { value = in_.F32(); }
+    void operator()(int32_t& value) {
+        const int64_t wide = in_.SignedVarint();
+        if (wide < INT32_MIN || wide > INT32_MAX) in_.Fail();
+        value = static_cast<int32_t>(wide);
+    }
+    void operator()(int64_t& value) { value = in_.SignedVarint(); }
+    void operator()(uint32_t& value) { value = static_cast<uint32_t>(in_.Count(UINT32_MAX)); }
+    void operator()(uint8_t& value) { value = in_.U8(); }
+    void operator()(bool& value) { value = in_.Bool(); }
+    void operator()(std::string& text) { text = in_.String(TPlaylistEntry::kMaxPath); }
+    void operator()(std::array<uint8_t, 256>& table) {
+        const std::string_view bytes = in_.Bytes(table.size());
+        if (in_.Ok()) std::memcpy(table.data(), bytes.data(), table.size());
+    }
+    void operator()(std::bitset<256>& bits) {
+        bits.reset();
+        for (size_t byte = 0; byte < 32; ++byte) {
+            const uint8_t value = in_.U8();
+            for (size_t bit = 0; bit < 8; ++bit) bits[byte * 8 + bit] = (value >> bit) & 1;
+        }
+    }
+    template <typename TContainer, typename TVisit>
+    void Sequence(TContainer& items, uint64_t limit, TVisit&& visit) {
+        // Every item takes at least one byte: a count beyond the bytes left is damage.
+        const uint64_t count = in_.Count(std::min<uint64_t>(limit, in_.Remaining()));
+        items.clear();
+        for (uint64_t i = 0; i < count && in_.Ok(); ++i) {
+            items.emplace_back();
+            visit(items.back());
+        }
+    }
+    bool Ok() const { return in_.Ok(); }
+
+private:
+    TByteReader& in_;
+};
+
+template <typename TArchive>
+void TransferVec(TArchive& a, TVec2& v) { a(v.x); a(v.y); }
+template <typename TArchive>
+void TransferVec(TArchive& a, TVec2f& v) { a(v.x); a(v.y); }
+template <typename TArchive>
+void TransferVec(TArchive& a, TVec3& v) { a(v.x); a(v.y); a(v.z); }
+
+template <typename TArchive>
+void TransferTimer(TArchive& a, TTimerState& t) {
+    a(t.frameTime);
+    a(t.fps);
+    a(t.frequency);
+    a(t.current);
+    a(t.previous);
+    a(t.lastRateTime);
+    a(t.accumulated);
+    a(t.frames);
+    a(t.highResolution);
+}
+
+template <typename TArchive>
+void TransferMouse(TArchive& a, TMouseState& m) {
+    a(m.x);
+    a(m.y);
+    a(m.z);
+    for (uint8_t& button : m.buttons) a(button);
+}
+
+template <typename TArchive>
+void TransferBody(TArchive& a, TBaseObject& body) {
+    a(body.radius);
+    a(body.kind);
+    TransferVec(a, body.position);
+    TransferVec(a, body.previousPosition);
+    TransferVec(a, body.velocity);
+    a(body.mass);
+}
+
+template <typename TArchive>
+void TransferRope(TArchive& a, TRope& rope) {
+    TransferBody(a, rope);
+    a(rope.flying);
+    a(rope.attached);
+    a(rope.freeLength);
+    a(rope.totalLength);
+    a(rope.minLength);
+    a(rope.maxLength);
+    a(rope.ropeIn);
+    a(rope.ropeOut);
+    a(rope.shootPower);
+    a.Sequence(rope.bends, uint64_t{1} << 20, [&](TBend& bend) {
+        a(bend.shapeIndex);
+        a(bend.splineIndex);
+        a(bend.pointIndex);
+        TransferVec(a, bend.position);
+    });
+    a(rope.shootRequest);
+    a(rope.shootBearing);
+}
+
+template <typename TArchive>
+void TransferCamera(TArchive& a, TCamera& camera) {
+    TransferVec(a, camera.translation);
+    a(camera.maxSpeedRadius);
+    a(camera.minSpeedRadius);
+    a(camera.maxSpeed);
+    a(camera.depth);
+    TransferVec(a, camera.velocity);
+    a(camera.rotation.angle);
+    a(camera.rotation.x);
+    a(camera.rotation.y);
+    a(camera.rotation.z);
+    a(camera.interpolationFactor);
+    TransferVec(a, camera.previousTranslation);
+}
+
+template <typename TArchive>
+void TransferSettings(TArchive& a, TAttemptState& s) {
+    TKeySettings& k = s.keys;
+    for (int* key : {&k.left, &k.right, &k.up, &k.down, &k.lock, &k.nextSong, &k.prevSong, &k.playSong, &k.stopSong,
+                     &k.startGame, &k.reset, &k.ghost}) {
+        a(*key);
+    }
+    a(s.hud.showFps);
+    a(s.hud.fpsLimit);
+    a(s.hud.feedback);
+    TPhysicsSettings& p = s.physics;
+    for (float* value : {&p.ropePush, &p.ropeIn, &p.ropeOut, &p.gravity, &p.minLength, &p.maxLength, &p.shootPower,
+                         &p.hookMass, &p.ballMass, &p.bhMaxForce, &p.bhRadius, &p.magnetMaxForce, &p.magnetRadius}) {
+        a(*value);
+    }
+    a(p.timeBetweenShoot);
+    a(p.catchUp);
+}
+
+template <typename TArchive>
+void TransferInput(TArchive& a, TInputState& input) {
+    a(input.keyDown);
+    for (TKeyEvent& event : input.events) {
+        a(event.scanCode);
+        a(event.data);
+        a(event.timeStamp);
+        a(event.sequence);
+    }
+    a(input.eventCount);
+    TransferMouse(a, input.previousMouse);
+    TransferMouse(a, input.currentMouse);
+    a(input.keepTimeline);
+    a(input.pollCount);
+    a.Sequence(input.timeline, TInput::kTimelineCapacity, [&](TInputRecord& record) {
+        a(record.time);
+        a(record.poll);
+        uint8_t kind = record.kind;
+        a(kind);
+        record.kind = static_cast<TInputRecord::TKind>(kind);
+        a(record.code);
+        a(record.down);
+        a(record.dx);
+        a(record.dy);
+    });
+}
+
+template <typename TArchive>
+void TransferAttempt(TArchive& a, TAttemptState& s) {
+    a(s.levelPath);
+    a(s.lastEndId);
+    a.Sequence(s.zonesInside, uint64_t{1} << 24, [&](uint8_t& inside) { a(inside); });
+    TransferSettings(a, s);
+
+    TransferBody(a, s.ball);
+    a(s.ball.swingRequest);
+    TransferRope(a, s.rope);
+    TransferCamera(a, s.camera);
+    TransferVec(a, s.aimPoint);
+    TransferVec(a, s.cursorOffset);
+
+    a(s.gameTime);
+    a(s.totalTime);
+    a(s.gameCollisions);
+    a(s.running);
+    a(s.canShoot);
+    a(s.sinceLastShot);
+    a(s.shotInterval);
+    TransferTimer(a, s.clockTimer);
+
+    a(s.frameStamp);
+    a(s.now);
+    a(s.interpolationFactor);
+    a(s.playing);
+    a(s.clockStarted);
+    a(s.outlinesShown);
+    a(s.lastTick);
+    a(s.resync);
+    a(s.runStartGameTime);
+    a(s.runTicks);
+    TransferTimer(a, s.frameTimer);
+    TransferTimer(a, s.limiterTimer);
+
+    s.tickInput.VisitFields([&](auto& field) {
+        using TField = std::remove_reference_t<decltype(field)>;
+        if constexpr (std::is_same_v<TField, TMouseState>) {
+            TransferMouse(a, field);
+        } else if constexpr (std::is_same_v<TField, bool[4]>) {
+            for (bool& flag : field) a(flag);
+        } else {
+            a(field);
+        }
+    });
+    TransferInput(a, s.input);
+    a.Sequence(s.pendingEvents, uint64_t{1} << 16, [&](TGameEvent& event) {
+        a(event.kind);
+        a(event.sample);
+        a(event.slot);
+        a(event.volume);
+    });
+}
+
+template <typename TArchive>
+void TransferResult(TArchive& a, TRunResult& result) {
+    a(result.seconds);
+    a(result.collisions);
+    a(result.runTicks);
+    a(result.endId);
+    TransferVec(a, result.ballPosition);
+    TransferVec(a, result.ballVelocity);
+}
+
+void PutHeader(std::string& out, const std::string& body) {
+    TByteWriter header;
+    header.Bytes(std::string_view(TReplay::kMagic, 8));
+    header.U32(TReplay::kVersion);
+    header.U64(body.size());
+    const TSha256Digest digest = TSha256::Of(body);
+    header.Bytes(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
+    out = header.Written() + body;
+}
+
+}  // namespace
+
+std::string EncodeReplay(const TReplay& replay) {
+    TByteWriter body;
+    body.Bytes(std::string_view(reinterpret_cast<const char*>(replay.levelDigest.data()), replay.levelDigest.size()));
+    TStateWriter writer(body);
+    TRunResult result = replay.result;
+    TransferResult(writer, result);
+    TAttemptState start = replay.start;
+    TransferAttempt(writer, start);
+    body.Varint(replay.opCount);
+    body.String(replay.ops);
+    std::string out;
+    PutHeader(out, body.Written());
+    return out;
+}
+
+bool DecodeReplay(std::string_view bytes, TReplay& replay, std::string& problem) {
+    const std::string_view magic(TReplay::kMagic, 8);
+    if (bytes.empty()) {
+        problem = "it is empty";
+        return false;
+    }
+    if (bytes.substr(0, 8) != magic.substr(0, std::min<size_t>(bytes.size(), 8))) {
+        problem = "it is not a Vanto replay";
+        return false;
+    }
+    if (bytes.size() < TReplay::kHeaderSize) {
+        problem = "it is cut short";
+        return false;
+    }
+    TByteReader header(bytes.substr(8, TReplay::kHeaderSize - 8));
+    const uint32_t version = header.U32();
+    const uint64_t bodySize = header.U64();
+    const std::string_view digest = header.Bytes(32);
+    if (version > TReplay::kVersion) {
+        problem = "it was recorded by a newer version of Vanto (format " + std::to_string(version) +
+                  ", this version plays format " + std::to_string(TReplay::kVersion) + ")";
+        return false;
+    }
+    if (version == 0) {
+        problem = "it is of an unknown format (version 0)";
+        return false;
+    }
+    const std::string_view body = bytes.substr(TReplay::kHeaderSize);
+    if (body.size() < bodySize) {
+        problem = "it is cut short (" + std::to_string(body.size()) + " of " + std::to_string(bodySize) +
+                  " bytes after the header)";
+        return false;
+    }
+    if (body.size() > bodySize) {
+        problem = "it is damaged (" + std::to_string(body.size() - bodySize) + " bytes follow its end)";
+        return false;
+    }
+    const TSha256Digest actual = TSha256::Of(body);
+    if (std::memcmp(actual.data(), digest.data(), actual.size()) != 0) {
+        problem = "it is damaged (its content does not match its checksum)";
+        return false;
+    }
+
+    TReplay read;
+    TByteReader in(body);
+    const std::string_view levelDigest = in.Bytes(read.levelDigest.size());
+    if (in.Ok()) std::memcpy(read.levelDigest.data(), levelDigest.data(), read.levelDigest.size());
+    TStateReader reader(in);
+    TransferResult(reader, read.result);
+    TransferAttempt(reader, read.start);
+    read.opCount = in.Varint();
+    read.ops = in.String(body.size());
+    if (!in.Ok() || !in.AtEnd()) {
+        problem = "it is damaged (its content cannot be read at byte " +
+                  std::to_string(TReplay::kHeaderSize + in.Position()) + ")";
+        return false;
+    }
+    if (read.start.levelPath.empty()) {
+        problem = "it is damaged (it names no level)";
+        return false;
+    }
+    replay = std::move(read);
+    return true;
+}
+
+bool ReadReplayFile(const std::string& path, TReplay& replay, std::string& problem) {
+    std::string bytes;
+    if (!ReadInputFile(path, TFileKind::kReplay, bytes, &problem)) return false;
+    return DecodeReplay(bytes, replay, problem);
+}
+
+bool WriteReplayFile(const std::string& path, const TReplay& replay, std::string& problem) {
+    return WriteFileAtomically(path, EncodeReplay(replay), &problem);
+}
+
+bool LevelFileDigest(const std::string& path, TSha256Digest& digest, std::string& problem) {
+    std::string bytes;
+    if (!ReadInputFile(path, TFileKind::kLevel, bytes, &problem)) return false;
+    digest = TSha256::Of(bytes);
+    return true;
+}

@@ -1,0 +1,41 @@
+#include "shell/sha256.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct TDigestCase {
+    std::string message;
+    const char* hex;
+};
+
+// FIPS 180-4 examples and the padding boundaries around 55, 56 and 64 bytes.
+TEST(Sha256, KnownDigests) {
+    const TDigestCase cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(55, 'a'), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
+        {std::string(56, 'a'), "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
+        {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const TDigestCase& c : cases) {
+        EXPECT_EQ(TSha256::Hex(TSha256::Of(c.message)), c.hex) << c.message.size() << " bytes";
+    }
+}
+
+TEST(Sha256, PiecesGiveTheDigestOfTheWhole) {
+    std::string message;
+    for (int i = 0; i < 300; ++i) message += static_cast<char>(i * 7);
+    TSha256 pieces;
+    for (size_t at = 0, size = 1; at < message.size(); at += size, size = size * 2 + 1) {
+        pieces.Add(std::string_view(message).substr(at, size));
+    }
+    EXPECT_EQ(pieces.Finish(), TSha256::Of(message));
+}
+
+}  // namespace

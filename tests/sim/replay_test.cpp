@@ -1,0 +1,428 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "input/scripted_input.h"
+#include "shell/manual_clock.h"
+#include "sim/byte_stream.h"
+#include "sim/game.h"
+#include "sim/headless_services.h"
+#include "sim/replay_file.h"
+#include "sim/replay_player.h"
+#include "sim/replay_recorder.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_levels.h"
+
+namespace {
+
+using test_levels::Room;
+using test_levels::TLevelSpec;
+
+// The world after one tick, compared bit for bit.
+struct TTickPose {
+    int64_t tick = 0;
+    TVec2 ball;
+    TVec2 velocity;
+    TVec2 hook;
+    bool operator==(const TTickPose& other) const { return std::memcmp(this, &other, sizeof *this) == 0; }
+};
+
+void PrintTo(const TTickPose& pose, std::ostream* out) {
+    *out << "tick " << pose.tick << " ball " << pose.ball.x << "," << pose.ball.y;
+}
+
+TTickPose PoseOf(const TGame& game, int64_t tick) {
+    TTickPose pose;
+    pose.tick = tick;
+    pose.ball = game.ball.position;
+    pose.velocity = game.ball.velocity;
+    pose.hook = game.rope.position;
+    return pose;
+}
+
+// Passes everything on to the real recorder and, from the start of an
+// attempt, keeps the world of every tick the game steps.
+class TWatchingRecorder final : public IPlayRecorder {
+public:
+    explicit TWatchingRecorder(TReplayRecorder& inner) : inner_(inner) {}
+    void AttemptEnded() override {
+        inner_.AttemptEnded();
+        poses.clear();
+    }
+    void AttemptStarted(const TAttemptState& state) override {
+        inner_.AttemptStarted(state);
+        poses.clear();
+    }
+    void GameCalled(TGameCall call) override { inner_.GameCalled(call); }
+    void ClockRead(TClockCall call, int64_t value, bool ok) override { inner_.ClockRead(call, value, ok); }
+    void KeyboardRead(TReadResult result, const TKeyEvent* events, uint32_t count) override {
+        inner_.KeyboardRead(result, events, count);
+    }
+    void MouseRead(bool ok, const TMouseState& state, const std::vector<TMouseEvent>& events) override {
+        inner_.MouseRead(ok, state, events);
+    }
+    void AttemptFinished(const TRunResult& result) override {
+        inner_.AttemptFinished(result);
+        if (finishedPoses.empty()) finishedPoses = poses;
+    }
+
+    std::vector<TTickPose> poses;
+    std::vector<TTickPose> finishedPoses;
+
+private:
+    TReplayRecorder& inner_;
+};
+
+// Hanging from the ceiling over an end zone near the floor: a release drops
+// the ball into it.
+TLevelSpec DropRoom() {
+    TLevelSpec spec = Room("VANTO", {0, 0});
+    spec.endBoxes = {{"END1", {{-990, -199}, {990, -160}}}};
+    return spec;
+}
+
+// Drives the game world as the main loop does: input polled each frame, the
+// pause menu's frames as they come, frames of varied length.
+struct TReplayFixture : ::testing::Test {
+    TReplayFixture() : cd(dir.Path()), game(clock), watcher(recorder) {
+        input.Init(&keyboard, &mouse, &messages);
+        TGameLinks links;
+        links.input = &input;
+        links.sound = &sound;
+        links.events = &events;
+        links.window = &window;
+        links.renderer = &renderer;
+        game.SetLinks(links);
+        game.SetRecorder(&watcher);
+        recorder.SetFinishedHandler([this](TReplay&& replay) { replays.push_back(std::move(replay)); });
+        game.SetTickObserver([this](int64_t tick) { watcher.poses.push_back(PoseOf(game, tick)); });
+        game.SetFinishObserver([this](const TRunResult& result) { finished = result; });
+    }
+
+    void Setup(int catchUp, const TLevelSpec& spec = DropRoom()) {
+        // Physics a person can play (the shipped tuning), the player aids on.
+        std::ofstream(dir.File("settings.ini"))
+            << "[Physics]\ncatch_up=" << catchUp
+            << "\ngravity=-0.02\nrope_push=0.152\nrope_in=160\nrope_out=160\nshoot_power=4.5\nhook_mass=0.25\n"
+               "time_between_shoot=0.1\n[Video]\nfeedback=1\n";
+        std::string problem;
+        ASSERT_TRUE(test_levels::WriteLevels(dir, {spec, Room("VANTO", {0, 0})}, problem)) << problem;
+        state = gsNewGame;
+    }
+
+    // The next frame lasts `micros`; input given before it is stamped now.
+    void Frame(int64_t micros) {
+        clock.counter += micros;
+        clock.milliseconds = static_cast<uint32_t>(clock.counter / 1000);
+        clock.tickCount = TickTimeOf(clock.counter / 15625);
+        input.PollKeyboard();
+        input.PollMouse();
+        switch (state) {
+            case gsNewGame:
+                game.NewGame();
+                game.TickTimer();
+                game.Update();
+                state = gsPlaying;
+                break;
+            case gsPlaying:
+                game.TickTimer();
+                game.Update();
+                game.HandleInput(state);
+                game.Draw(false);
+                break;
+            case gsPause:
+                state = gsPaused;
+                game.TickTimer();
+                game.Suspend();
+                break;
+            case gsPaused:
+                game.TickTimer();
+                game.Draw(true);
+                if (--pausedFrames <= 0) state = gsPlaying;
+                break;
+            default:
+                break;
+        }
+        ++frames;
+    }
+    void Stamp() {
+        keyboard.stamp = static_cast<uint32_t>(clock.counter / 1000);
+        mouse.stamp = keyboard.stamp;
+    }
+    void Tap(int key) {
+        Stamp();
+        keyboard.Press(key);
+        keyboard.Release(key);
+    }
+    void Click(int button) {
+        Stamp();
+        mouse.SetButton(button, true);
+        mouse.SetButton(button, false);
+    }
+    // Frames of the lengths in `pattern`, over and over, `count` in all.
+    void Frames(int count) {
+        static const int64_t kPattern[] = {16667, 7000, 33000, 16000, 41000, 4000, 16667};
+        for (int i = 0; i < count; ++i) Frame(kPattern[frames % 7]);
+    }
+
+    // A run with all the game offers in it: a restart first, the start key,
+    // swinging, aiming and shooting, a pause in the middle, then a release
+    // that drops the ball into the end zone.
+    void PlayTheRun() {
+        Frames(3);
+        Tap(88);  // F12 restarts before anything happened
+        Frames(2);
+        Tap(key_code::kEnter);
+        Frames(5);
+        Stamp();
+        keyboard.Press(32);  // D: swing right
+        Frames(6);
+        Stamp();
+        keyboard.Release(32);
+        mouse.Move(30, -40);
+        Frames(2);
+        Click(0);  // shoot at the ceiling
+        Frames(6);
+        Tap(key_code::kEscape);
+        Frames(1);
+        ASSERT_EQ(state, gsPause);
+        pausedFrames = 4;
+        Frames(6);
+        ASSERT_EQ(state, gsPlaying);
+        Click(1);  // release: the ball drops
+        for (int i = 0; i < 400 && !finished; ++i) {
+            Frames(1);
+            if (getenv("DBG")) printf("%d %f %f playing %d attached %d flying %d state %d\n", frames, game.ball.position.x, game.ball.position.y, game.playing, game.rope.attached, game.rope.flying, state);
+        }
+        ASSERT_TRUE(finished.has_value());
+    }
+
+    TReplay RecordOne(int catchUp) {
+        Setup(catchUp);
+        PlayTheRun();
+        EXPECT_EQ(replays.size(), 1u);
+        return replays.empty() ? TReplay() : replays.front();
+    }
+
+    TTempDir dir;
+    TScopedCurrentDir cd;
+    TManualClock clock;
+    TScriptedKeyboard keyboard;
+    TScriptedMouse mouse;
+    TRecordingMessageBox messages;
+    TInput input;
+    TRecordingSoundPlayer sound;
+    TEventQueue events;
+    THeadlessWindow window;
+    TRecordingRenderer renderer;
+    TGame game;
+    TReplayRecorder recorder;
+    TWatchingRecorder watcher;
+    std::vector<TReplay> replays;
+    std::optional<TRunResult> finished;
+    TGameState state = gsMenu;
+    int pausedFrames = 0;
+    int frames = 0;
+};
+
+struct TReplayAtCatchUp : TReplayFixture, ::testing::WithParamInterface<int> {};
+
+TEST_P(TReplayAtCatchUp, ARecordedRunReplaysTickForTick) {
+    const TReplay replay = RecordOne(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(replay.opCount > 0);
+    EXPECT_EQ(std::memcmp(&replay.result.seconds, &finished->seconds, sizeof(double)), 0);
+    EXPECT_EQ(replay.result.runTicks, finished->runTicks);
+    EXPECT_EQ(replay.result.endId, 1);
+    // The pause is part of the run.
+    std::set<TGameCall> calls;
+    TReplayOpReader ops(replay.ops);
+    for (TReplayOp op; ops.Next(op);) {
+        if (op.kind == TReplayOp::kCall) calls.insert(op.call);
+    }
+    EXPECT_FALSE(ops.Damaged());
+    EXPECT_EQ(ops.OpsRead(), replay.opCount);
+    EXPECT_EQ(calls.size(), 6u);
+
+    TReplayPlayer player(replay);
+    std::vector<TTickPose> replayed;
+    // The finishing tick is the last one the recording saw whole.
+    player.Game().SetTickObserver([&](int64_t tick) {
+        if (!player.Game().Finished()) replayed.push_back(PoseOf(player.Game(), tick));
+    });
+    ASSERT_TRUE(player.Start()) << player.Problem();
+    EXPECT_EQ(player.PlayToEnd(), TReplayPlayer::TState::kFinished) << player.Problem();
+    EXPECT_TRUE(player.AtEnd());
+    ASSERT_FALSE(watcher.finishedPoses.empty());
+    EXPECT_EQ(replayed, watcher.finishedPoses);
+
+    const TReplayProof proof = ProveReplay(replay);
+    EXPECT_TRUE(proof.proved) << proof.problem;
+    EXPECT_TRUE(proof.reachedEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameByFrameAndByTicks, TReplayAtCatchUp, ::testing::Values(1, 8));
+
+TEST_F(TReplayFixture, OnlyAnAttemptThatReachesAnEndIsHandedOver) {
+    Setup(8);
+    Frames(3);
+    Tap(key_code::kEnter);
+    Frames(10);
+    Tap(88);  // restarted: that attempt is dropped
+    Frames(3);
+    EXPECT_TRUE(replays.empty());
+    game.UnloadLevel();  // back to the menu: so is this one
+    EXPECT_FALSE(recorder.Recording());
+    EXPECT_TRUE(replays.empty());
+}
+
+TEST_F(TReplayFixture, AFileReadsBackToTheSameBytes) {
+    const TReplay replay = RecordOne(8);
+    const std::string bytes = EncodeReplay(replay);
+    TReplay read;
+    std::string problem;
+    ASSERT_TRUE(DecodeReplay(bytes, read, problem)) << problem;
+    EXPECT_EQ(EncodeReplay(read), bytes);
+    EXPECT_EQ(read.start.levelPath, "Levels\\L0.DME");
+    ASSERT_TRUE(WriteReplayFile(dir.File("run.replay"), replay, problem)) << problem;
+    ASSERT_TRUE(ReadReplayFile(dir.File("run.replay"), read, problem)) << problem;
+    EXPECT_TRUE(ProveReplay(read).proved);
+}
+
+TEST_F(TReplayFixture, EveryByteOfAFileIsCoveredByItsChecksum) {
+    const std::string bytes = EncodeReplay(RecordOne(8));
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        std::string edited = bytes;
+        edited[at] = static_cast<char>(edited[at] ^ 0x01);
+        TReplay read;
+        std::string problem;
+        EXPECT_FALSE(DecodeReplay(edited, read, problem)) << "byte " << at;
+    }
+}
+
+struct TBadFile {
+    const char* name;
+    std::string (*make)(const std::string& good);
+    const char* problem;
+};
+
+std::string WithVersion(const std::string& good, uint32_t version) {
+    std::string bytes = good;
+    for (int i = 0; i < 4; ++i) bytes[8 + i] = static_cast<char>(version >> (8 * i));
+    return bytes;
+}
+
+TEST_F(TReplayFixture, BadFilesAreRefusedWithTheReason) {
+    const std::string good = EncodeReplay(RecordOne(8));
+    const TBadFile cases[] = {
+        {"empty", [](const std::string&) { return std::string(); }, "it is empty"},
+        {"foreign", [](const std::string&) { return std::string("\x89PNG\r\n\x1a\n and more"); },
+         "it is not a Vanto replay"},
+        {"only the magic", [](const std::string& g) { return g.substr(0, 5); }, "it is cut short"},
+        {"cut in the header", [](const std::string& g) { return g.substr(0, 30); }, "it is cut short"},
+        {"cut in the body", [](const std::string& g) { return g.substr(0, g.size() - 7); }, "it is cut short (" },
+        {"bytes after the end", [](const std::string& g) { return g + "xx"; }, "2 bytes follow its end"},
+        {"future version", [](const std::string& g) { return WithVersion(g, 2); },
+         "recorded by a newer version of Vanto (format 2"},
+        {"version 0", [](const std::string& g) { return WithVersion(g, 0); }, "unknown format"},
+        {"damaged", [](const std::string& g) {
+             std::string bytes = g;
+             bytes[bytes.size() / 2] = static_cast<char>(~bytes[bytes.size() / 2]);
+             return bytes;
+         }, "does not match its checksum"},
+    };
+    for (const TBadFile& c : cases) {
+        TReplay read;
+        std::string problem;
+        EXPECT_FALSE(DecodeReplay(c.make(good), read, problem)) << c.name;
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
+    }
+    std::string problem;
+    TReplay read;
+    dir.Write("folder.replay/x", "");
+    EXPECT_FALSE(ReadReplayFile(dir.File("folder.replay"), read, problem));
+    EXPECT_NE(problem.find("not a regular file"), std::string::npos) << problem;
+}
+
+// Edits made behind the checksum's back (the file sealed again): the
+// replay is played, and never proves a claim it does not reproduce.
+TEST_F(TReplayFixture, ClaimsTheRunDoesNotReproduceAreNotProved) {
+    const TReplay good = RecordOne(8);
+    struct TEdit {
+        const char* name;
+        void (*apply)(TReplay& replay);
+        const char* problem;
+    };
+    const TEdit edits[] = {
+        {"a faster time", [](TReplay& r) { r.result.seconds = std::nextafter(r.result.seconds, 0.0); },
+         "another time"},
+        {"fewer collisions", [](TReplay& r) { r.result.collisions -= 1; }, "collisions"},
+        {"another end", [](TReplay& r) { r.result.endId = 2; }, "ends otherwise"},
+        {"the end cut off", [](TReplay& r) { r.ops.resize(r.ops.size() / 2); }, ""},
+        {"an extra frame after the end", [](TReplay& r) { r.ops += '\x01'; }, "goes on after"},
+        {"another level file", [](TReplay& r) { r.levelDigest[0] ^= 1; }, "not the one it was recorded on"},
+        {"another start", [](TReplay& r) { r.start.ball.position.x += 1.0; }, ""},
+        {"a slower clock", [](TReplay& r) { r.start.clockTimer.frequency *= 2; }, "another time"},
+    };
+    for (const TEdit& edit : edits) {
+        TReplay edited = good;
+        edit.apply(edited);
+        TReplay sealed;
+        std::string problem;
+        ASSERT_TRUE(DecodeReplay(EncodeReplay(edited), sealed, problem)) << edit.name << ": " << problem;
+        const TReplayProof proof = ProveReplay(sealed);
+        EXPECT_FALSE(proof.proved) << edit.name;
+        EXPECT_NE(proof.problem.find(edit.problem), std::string::npos) << edit.name << ": " << proof.problem;
+    }
+    // Every operation byte changed in turn: the run breaks, ends elsewhere
+    // or is proved only with exactly the figures it claims.
+    for (size_t at = 0; at < good.ops.size(); at += 3) {
+        TReplay edited = good;
+        edited.ops[at] = static_cast<char>(edited.ops[at] ^ 0x04);
+        const TReplayProof proof = ProveReplay(edited);
+        if (proof.proved) {
+            EXPECT_EQ(std::memcmp(&proof.result.seconds, &good.result.seconds, sizeof(double)), 0) << at;
+        }
+    }
+}
+
+TEST_F(TReplayFixture, AChangedLevelIsNamedAsTheReason) {
+    const TReplay replay = RecordOne(8);
+    TLevelSpec moved = DropRoom();
+    moved.endBoxes[0].second.first.x = -900;
+    std::string problem;
+    ASSERT_TRUE(test_levels::WriteLevels(dir, {moved}, problem)) << problem;
+    TReplayProof proof = ProveReplay(replay);
+    EXPECT_FALSE(proof.proved);
+    EXPECT_NE(proof.problem.find("is not the one it was recorded on"), std::string::npos) << proof.problem;
+
+    std::filesystem::remove(dir.File("Levels/L0.DME"));
+    proof = ProveReplay(replay);
+    EXPECT_NE(proof.problem.find("cannot be read"), std::string::npos) << proof.problem;
+}
+
+TEST(ByteStream, VarintsRoundTripAndRefuseOverlongForms) {
+    TByteWriter out;
+    const int64_t values[] = {0, 1, -1, 63, -64, 64, INT32_MAX, INT32_MIN, INT64_MAX, INT64_MIN};
+    for (int64_t value : values) out.SignedVarint(value);
+    out.Varint(UINT64_MAX);
+    TByteReader in(out.Written());
+    for (int64_t value : values) EXPECT_EQ(in.SignedVarint(), value);
+    EXPECT_EQ(in.Varint(), UINT64_MAX);
+    EXPECT_TRUE(in.Ok());
+    EXPECT_TRUE(in.AtEnd());
+
+    for (const std::string& bad : {std::string("\x80\x00", 2), std::string("\xff\xff\xff\xff\xff\xff\xff\xff\xff\x02"),
+                                  std::string("\x80")}) {
+        TByteReader reader(bad);
+        reader.Varint();
+        EXPECT_FALSE(reader.Ok());
+    }
+}
+
+}  // namespace
