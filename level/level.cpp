@@ -128,17 +128,26 @@ TZoneSoundRequest TLevel::AddSoundZone(int32_t number, float x, float z, float r
     return request;
 }
 
-TVec2 TLevel::GetStartPosition() const {
-    if (lastEndId >= 0) {
-        for (const TStartPoint& start : startPoints) {
-            if (start.id == lastEndId) return start.position;
-        }
-    }
+const TStartPoint* TLevel::DefaultStartPoint() const {
     const TStartPoint* best = nullptr;
     for (const TStartPoint& start : startPoints) {
         if (start.id < kMaxDefaultStartId && (best == nullptr || start.id < best->id)) best = &start;
     }
-    return best != nullptr ? best->position : TVec2();
+    return best;
+}
+
+const TStartPoint* TLevel::StartPointInUse() const {
+    if (lastEndId >= 0) {
+        for (const TStartPoint& start : startPoints) {
+            if (start.id == lastEndId) return &start;
+        }
+    }
+    return DefaultStartPoint();
+}
+
+TVec2 TLevel::GetStartPosition() const {
+    const TStartPoint* start = StartPointInUse();
+    return start != nullptr ? start->position : TVec2();
 }
 
 bool TLevel::TestEndZones(const TVec2& ballPosition, double ballRadius) {

@@ -79,6 +79,10 @@ public:
     // The start point whose id is `lastEndId`, else the one with the smallest
     // id below kMaxDefaultStartId (first wins), else (0, 0).
     TVec2 GetStartPosition() const;
+    // The start point GetStartPosition takes, and the one it takes when no
+    // end id picks another; null when there is none.
+    const TStartPoint* StartPointInUse() const;
+    const TStartPoint* DefaultStartPoint() const;
 
     // True, and `lastEndId` set, when the ball is wholly inside an end
     // cylinder's circle or touches an end box's x-z rectangle.

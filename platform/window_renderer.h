@@ -21,6 +21,9 @@ public:
         world_.DrawBallHalo(View(), ball, interpolation);
     }
     void DrawDangerEdges(const TLevel& level, float pulse) override { world_.DrawDangerEdges(View(), level, pulse); }
+    void DrawGhost(const TPlayer& ball, double interpolation) override {
+        world_.DrawGhost(View(), ball, interpolation);
+    }
     void PrintOutlinedText(int x, int y, const std::string& text, const TVec3f& colour) override {
         window_.PrintOutlinedText(x, y, text, colour);
     }

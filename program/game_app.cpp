@@ -19,8 +19,10 @@
 #include "platform/window_renderer.h"
 #include "program/main_loop.h"
 #include "shell/clock_source.h"
+#include "shell/paths.h"
 #include "shell/settings.h"
 #include "sim/game.h"
+#include "sim/record_keeper.h"
 
 int RunGame(const TGameRunOptions& options) {
     TSdlMessageBox messages;
@@ -35,6 +37,7 @@ int RunGame(const TGameRunOptions& options) {
     TMenu menu;
     TSystemClock clock;
     TGame game(clock);
+    TRecordKeeper records(RecordsFolder());
 
     // The failure has been shown (or, without a display, written as one line).
     if (!window.Create()) return 1;
@@ -81,6 +84,7 @@ int RunGame(const TGameRunOptions& options) {
     links.window = &window;
     links.renderer = &renderer;
     links.levelTextures = &levelTextures;
+    links.records = &records;
     game.SetLinks(links);
 
     menuTextures.Init(menuCompression, extensions.hasGenerateMipmap, maxSize);

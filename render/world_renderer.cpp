@@ -56,18 +56,24 @@ float TWorldRenderer::LightStrength(const TSceneLight& light, float distance) {
            (1.0f - (distance - light.attenuationStart) / (light.attenuationEnd - light.attenuationStart));
 }
 
+std::vector<TVec2> TWorldRenderer::RopePoints(const TPlayer& ball, double interpolation) {
+    const TRope* rope = ball.rope;
+    if (!rope || !(rope->flying || rope->attached)) return {};
+    const TVec2 ballAt = ball.position - ball.velocity * interpolation;
+    const TVec2 hookAt = rope->flying ? rope->position - rope->velocity * interpolation : rope->position;
+    std::vector<TVec2> points{hookAt};
+    // A flying hook has not yet reached the newest bend.
+    const size_t bends = rope->attached ? rope->bends.size() : (rope->bends.empty() ? 0 : rope->bends.size() - 1);
+    for (size_t i = 0; i < bends; ++i) points.push_back(rope->bends[i].position);
+    points.push_back(ballAt);
+    return points;
+}
+
 void TWorldRenderer::DrawBallAndRope(const TWorldView& view, const TPlayer& ball,
                                      const std::vector<TLightRef>& lights, double interpolation) const {
     const TVec2 ballAt = ball.position - ball.velocity * interpolation;
-    if (const TRope* rope = ball.rope; rope && (rope->flying || rope->attached)) {
-        const TVec2 hookAt = rope->flying ? rope->position - rope->velocity * interpolation : rope->position;
-        std::vector<TVec2> points{hookAt};
-        // A flying hook has not yet reached the newest bend.
-        const size_t bends = rope->attached ? rope->bends.size() : (rope->bends.empty() ? 0 : rope->bends.size() - 1);
-        for (size_t i = 0; i < bends; ++i) points.push_back(rope->bends[i].position);
-        points.push_back(ballAt);
-        DrawRope(view, points);
-    }
+    const std::vector<TVec2> rope = RopePoints(ball, interpolation);
+    if (!rope.empty()) DrawRope(view, rope);
 
     // Lights are placed in the view, so they stay put in the level while the
     // camera moves.
@@ -90,14 +96,24 @@ void TWorldRenderer::DrawBallAndRope(const TWorldView& view, const TPlayer& ball
         glLightfv(slot, GL_AMBIENT, ambient);
     }
 
-    LoadViewTransform(view.camera);
-    glTranslated(ballAt.x, 0.0, ballAt.y);
     // Under lighting GL ignores the current colour unless colour material is
     // on; without it the ball takes GL's dim default material and shows
     // nearly black wherever no light reaches it.
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
     glColor3f(1.0f, 1.0f, 1.0f);
+    DrawBallMesh(view, ballAt);
+    glDisable(GL_COLOR_MATERIAL);
+
+    if (lightSlots > 0) {
+        glDisable(GL_LIGHTING);
+        for (size_t i = 0; i < lightSlots; ++i) glDisable(GL_LIGHT0 + static_cast<GLenum>(i));
+    }
+}
+
+void TWorldRenderer::DrawBallMesh(const TWorldView& view, const TVec2& at) const {
+    LoadViewTransform(view.camera);
+    glTranslated(at.x, 0.0, at.y);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, ballMesh_.positions.data());
@@ -107,22 +123,34 @@ void TWorldRenderer::DrawBallAndRope(const TWorldView& view, const TPlayer& ball
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, 0, ballMesh_.texCoords.data());
     glDrawArrays(GL_TRIANGLES, 0, ballMesh_.vertexCount);
-    glDisable(GL_COLOR_MATERIAL);
     glDisable(GL_TEXTURE_2D);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-
-    if (lightSlots > 0) {
-        glDisable(GL_LIGHTING);
-        for (size_t i = 0; i < lightSlots; ++i) glDisable(GL_LIGHT0 + static_cast<GLenum>(i));
-    }
 }
 
-void TWorldRenderer::DrawRope(const TWorldView& view, const std::vector<TVec2>& points) const {
+void TWorldRenderer::DrawGhost(const TWorldView& view, const TPlayer& ball, double interpolation) const {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    const std::vector<TVec2> rope = RopePoints(ball, interpolation);
+    if (!rope.empty()) DrawRope(view, rope, kGhostColour);
+    glColor4f(kGhostColour.r, kGhostColour.g, kGhostColour.b, kGhostColour.a);
+    // Only the near half: both halves blended would show the ghost twice as solid.
+    glEnable(GL_CULL_FACE);
+    DrawBallMesh(view, ball.position - ball.velocity * interpolation);
+    glDisable(GL_CULL_FACE);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void TWorldRenderer::DrawRope(const TWorldView& view, const std::vector<TVec2>& points, const TColour& colour) const {
     const TRopeRibbon ribbon = BuildRopeRibbon(points);
     if (ribbon.QuadCount() == 0) return;
 
     LoadViewTransform(view.camera);
-    glColor3f(1.0f, 1.0f, 1.0f);
+    glColor4f(colour.r, colour.g, colour.b, colour.a);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, view.ropeTexture);
     glEnableClientState(GL_VERTEX_ARRAY);

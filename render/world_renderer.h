@@ -33,6 +33,10 @@ struct TWorldView {
     TTextureHandle ropeTexture = 0;
 };
 
+struct TColour {
+    float r, g, b, a;
+};
+
 class TWorldRenderer {
 public:
     static constexpr float kCursorHalfSize = 12.0f;
@@ -43,8 +47,14 @@ public:
     // `interpolation` ago.
     void DrawBallAndRope(const TWorldView& view, const TPlayer& ball, const std::vector<TLightRef>& lights,
                          double interpolation) const;
-    // A ribbon 5 units wide along at least two points, mitred at the inner ones.
-    void DrawRope(const TWorldView& view, const std::vector<TVec2>& points) const;
+    // A ribbon 5 units wide along at least two points, mitred at the inner
+    // ones, in the rope's texture modulated by `colour` (RGBA).
+    void DrawRope(const TWorldView& view, const std::vector<TVec2>& points,
+                  const TColour& colour = TColour{1.0f, 1.0f, 1.0f, 1.0f}) const;
+    // The ghost: the rope and the unlit ball in the ghost tint, half
+    // translucent, writing no depth so that it hides nothing behind it.
+    void DrawGhost(const TWorldView& view, const TPlayer& ball, double interpolation) const;
+    static constexpr TColour kGhostColour{0.45f, 0.85f, 1.0f, 0.55f};
     void DrawLevel(const TWorldView& view, const TLevel& level, bool showOutlines) const;
     // A 24-unit square around the aim point, over everything drawn before.
     // A dark ring and a light ring round the ball in its plane, behind its
@@ -67,6 +77,11 @@ public:
     const TBallMesh& BallMesh() const { return ballMesh_; }
 
 private:
+    // The rope's points from its hook to the ball, where they were one step
+    // of `interpolation` ago; empty when the rope is not out.
+    static std::vector<TVec2> RopePoints(const TPlayer& ball, double interpolation);
+    // The ball mesh at `at`, textured, in the current colour and lighting.
+    void DrawBallMesh(const TWorldView& view, const TVec2& at) const;
     void DrawMesh(const TWorldView& view, const TSceneMesh& mesh, const TSceneMaterial& material,
                   bool transparentPass) const;
     void BindMap(const TWorldView& view, int unit, const TSceneMesh& mesh, const TSceneMaterial& material,

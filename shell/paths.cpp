@@ -18,6 +18,12 @@ std::string JoinPath(std::string_view directory, std::string_view name) {
     return path;
 }
 
+std::string RecordsFolder() {
+    const std::string settings = SettingsPath();
+    const std::string folder = std::filesystem::path(settings).parent_path().string();
+    return folder.empty() ? std::string("Records") : JoinPath(folder, "Records");
+}
+
 std::string SettingsPath() {
     std::error_code error;
     const std::filesystem::path cwd = std::filesystem::current_path(error);

@@ -10,6 +10,8 @@ std::string ToNativePath(std::string_view storedPath);
 
 // The settings file: the current directory joined with "settings.ini".
 std::string SettingsPath();
+// The folder the levels' records are kept in: "Records" beside the settings file.
+std::string RecordsFolder();
 
 // `directory` joined with `name` using this system's separator.
 std::string JoinPath(std::string_view directory, std::string_view name);

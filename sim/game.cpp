@@ -7,6 +7,7 @@
 
 #include "shell/paths.h"
 #include "shell/profile_file.h"
+#include "sim/record_keeper.h"
 
 namespace {
 
@@ -93,6 +94,14 @@ void TGame::BeginAttempt() {
     if (recorder_) recorder_->AttemptEnded();
     attemptPending_ = true;
     runTicks_ = 0;
+    if (TRecordKeeper* records = Records()) records->AttemptBegan();
+}
+
+TRecordKeeper* TGame::Records() const { return recordSettings.keep ? links_.records : nullptr; }
+
+int32_t TGame::StartKey() const {
+    const TStartPoint* start = level.StartPointInUse();
+    return start != nullptr && start != level.DefaultStartPoint() ? start->id : -1;
 }
 
 void TGame::BeginCall(TGameCall call) {
@@ -127,6 +136,11 @@ void TGame::NewGame() {
 
     // Before the first level, which places the reticle by it.
     hud = ReadHudSettings();
+    recordSettings = ReadRecordSettings();
+    if (links_.records) {
+        links_.records->Configure(recordSettings);
+        SetRecorder(recordSettings.keep ? &links_.records->Recorder() : nullptr);
+    }
     feedback = TRunFeedback();
 
     levelList.Clear();
@@ -170,6 +184,9 @@ void TGame::LoadLevel(const std::string& name) {
 
 void TGame::LoadOneLevel(const std::string& path) {
     BeginAttempt();
+    // The fields of a level still loaded (a new game started without
+    // leaving the last) would otherwise act twice.
+    physics.ClearFields();
     if (level.Load(path) != 0) throw TLevelLoadError(path, level.sceneResult, level.scene.openProblem);
     LoadLevelTextures();
 
@@ -192,6 +209,7 @@ void TGame::LoadOneLevel(const std::string& path) {
     aimPoint = TVec2f(ball.position);
     if (hud.feedback) AimAboveTheBall();
     clock.gameCollisions = 0;
+    if (TRecordKeeper* records = Records()) records->LevelEntered(levelPath_, StartKey());
     BuildLightList();
     StepWorld();
 }
@@ -300,6 +318,7 @@ void TGame::Update() {
     // was posted outside the steps (the in-game menu's restart).
     HandleEvents();
     if (stepped && tickObserver_) tickObserver_(TickIndexOf(static_cast<uint32_t>(now)));
+    if (TRecordKeeper* records = Records()) records->FollowPlayer(runTicks_, playing);
     if (hud.fpsLimit) limiter_.LimitFrameRate();
     interpolationFactor = 1.0;
     camera.interpolationFactor = 1.0;
@@ -460,6 +479,10 @@ void TGame::FinishLevel() {
         summary.par = ParOf(levelList.Current() ? levelList.Current()->path : std::string());
         summary.lastLevel = levelList.current + 1 >= levelList.Count();
         summary.totalSeconds = clock.gameTime;
+        if (TRecordKeeper* records = Records()) {
+            summary.newRecord = records->LatestFinish().newRecord;
+            summary.previousBest = records->LatestFinish().previousBest;
+        }
         feedback.OnLevelFinished(summary);
         if (links_.sound) links_.sound->PlayEffect(effect_number::kFinish);
     }
@@ -520,6 +543,7 @@ void TGame::HandleInput(TGameState& state) {
     if (input->KeyPressed(key_code::kPrintScreen) && links_.window) links_.window->RequestScreenshot();
     if (input->KeyPressed(key_code::kEscape)) state = gsPause;
     if (input->KeyPressed(key_code::kOutlines)) outlinesShown = !outlinesShown;
+    if (TRecordKeeper* records = Records(); records && input->KeyPressed(keys.ghost)) records->ToggleGhost();
     if (sound) {
         if (input->KeyPressed(keys.nextSong)) sound->NextTrack();
         if (input->KeyPressed(keys.prevSong)) sound->PreviousTrack();
@@ -612,6 +636,11 @@ void TGame::Draw(bool paused) {
     renderer->DrawBallAndRope(ball, lightList, interpolationFactor);
     if (hud.feedback) renderer->DrawBallHalo(ball, interpolationFactor);
     renderer->DrawLevel(level, outlinesShown);
+    if (TRecordKeeper* records = Records()) {
+        if (const TGhostPose* ghost = records->GhostPose()) renderer->DrawGhost(ghost->ball, interpolationFactor);
+        const std::string notice = records->TakeNotice();
+        if (!notice.empty()) feedback.ShowNotice(notice);
+    }
     if (hud.feedback) renderer->DrawDangerEdges(level, feedback.Pulse());
     renderer->DrawAimCursor(aimPoint.x, aimPoint.y, cursorTexture);
     if (hud.feedback) {
@@ -632,6 +661,12 @@ void TGame::Draw(bool paused) {
     print(10, 50, "Collisions: " + std::to_string(clock.gameCollisions));
     print(10, 65, "Time: " + clock.GameTimeText());
     print(10, 80, "TT: " + clock.TotalTimeText());
+    if (const TRecordKeeper* records = Records()) {
+        // The run against the level's record, under the game's clock.
+        print(10, 95, "Run: " + TGameClock::FormatTime(RunSeconds()));
+        const double best = records->BestSeconds();
+        print(10, 110, best < 0.0 ? std::string("Best: none yet") : "Best: " + TGameClock::FormatTime(best));
+    }
     if (!playing && links_.window) {
         const char* const prompt = "Press a key to play";
         const int width = links_.window->Width();
@@ -742,6 +777,14 @@ void TGame::StartFromAttemptState(const TAttemptState& state) {
     LoadLevelTextures();
     ApplyPhysicsSettings(state.physics);
     PlaceMarkers();
+    RestoreAttemptState(state);
+    BuildLightList();
+}
+
+void TGame::RewindToAttemptState(const TAttemptState& state) {
+    finished_ = false;
+    level.lastEndId = state.lastEndId;
+    level.ResetSoundZones();
     RestoreAttemptState(state);
     BuildLightList();
 }

@@ -64,6 +64,8 @@ private:
     std::string detail_;
 };
 
+class TRecordKeeper;
+
 // The services the game world uses; none is owned. Any may be null in a
 // headless run except `events`.
 struct TGameLinks {
@@ -73,6 +75,8 @@ struct TGameLinks {
     IGameWindow* window = nullptr;
     IGameRenderer* renderer = nullptr;
     ITextureCache* levelTextures = nullptr;
+    // The levels' records and the ghost, used as [Records] says.
+    TRecordKeeper* records = nullptr;
 };
 
 class TGame {
@@ -136,6 +140,9 @@ public:
     // the input service to it; throws TLevelLoadError. A run that reaches
     // an end zone then stops where it is (`Finished()`), no next level loads.
     void StartFromAttemptState(const TAttemptState& state);
+    // Back to `state` on the level StartFromAttemptState loaded, without
+    // loading it again.
+    void RewindToAttemptState(const TAttemptState& state);
     bool Finished() const { return finished_; }
     // Ticks stepped while the current run was being played.
     int64_t RunTicks() const { return runTicks_; }
@@ -174,6 +181,8 @@ public:
     // same tick leaves without a second restart.
     int32_t deaths = 0;
     TRunFeedback feedback;
+    // [Records], read by NewGame.
+    TRecordSettings recordSettings;
 
     // Par of a level by its path in the list; below 0 when unknown.
     double ParOf(const std::string& levelPath) const;
@@ -212,6 +221,11 @@ private:
     void RestoreAttemptState(const TAttemptState& state);
     void CentreOnBall();
     void AimAboveTheBall();
+    // The record keeper, when records are kept; null otherwise.
+    TRecordKeeper* Records() const;
+    // Which start of the level a run begins at, as records tell them apart:
+    // -1 for the level's default start, else the id of the start used.
+    int32_t StartKey() const;
 
     TGameLinks links_;
     std::function<void(const TGameEvent&)> eventObserver_;

@@ -67,6 +67,9 @@ public:
     // Every deadly outline of the level as a glowing red edge, the one look
     // of danger in every level; `pulse` (0 to 1) beats its brightness.
     virtual void DrawDangerEdges(const TLevel& level, float pulse) = 0;
+    // The ghost of the level's record: its ball and rope, translucent and
+    // tinted, over the level and hiding nothing.
+    virtual void DrawGhost(const TPlayer& ball, double interpolation) = 0;
     // Text as PrintText, in `colour` (RGB, 0 to 1) with a dark outline.
     virtual void PrintOutlinedText(int x, int y, const std::string& text, const TVec3f& colour) = 0;
     // The width of a line of PrintText, in pixels.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/bodies.h"
 #include "sim/game_services.h"
 
 // Hands out a new handle for every name it has not seen since the last Clear.
@@ -77,6 +78,7 @@ public:
 
     void DrawBallHalo(const TPlayer&, double) override { ++halos; }
     void DrawDangerEdges(const TLevel&, float) override { ++dangerEdges; }
+    void DrawGhost(const TPlayer& ball, double) override { ghosts.push_back(ball.position); }
     void PrintOutlinedText(int x, int y, const std::string& text, const TVec3f&) override {
         texts.push_back({x, y, text});
     }
@@ -92,6 +94,7 @@ public:
     float cursorY = 0.0f;
     int halos = 0;
     int dangerEdges = 0;
+    std::vector<TVec2> ghosts;  // where each ghost was drawn
     int panels = 0;
     std::vector<float> flashes;  // the alpha of each flash drawn
 };

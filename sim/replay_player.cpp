@@ -167,9 +167,19 @@ bool TReplayPlayer::Start() {
         Break(error.Describe());
         return false;
     }
-    runStarted_ = game_->playing;
+    started_ = true;
+    Rewind();
+    return true;
+}
+
+bool TReplayPlayer::Rewind() {
+    if (!started_) return false;
+    game_->RewindToAttemptState(replay_.start);
+    source_ = TReplaySource(replay_.ops);
     source_.latest.tickCount = static_cast<int64_t>(game_->now);
     source_.answersFreely = false;
+    runStarted_ = game_->playing;
+    problem_.clear();
     state_ = TState::kReady;
     return true;
 }

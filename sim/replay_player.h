@@ -62,6 +62,8 @@ public:
     // takes the world to the recorded start. False, with `Problem()`, when
     // the level cannot be loaded or is not the file the run was recorded on.
     bool Start();
+    // Back to the recorded start, the level kept; false when never started.
+    bool Rewind();
 
     // Plays the next frame: every operation up to the next keyboard poll.
     TState PlayFrame();
@@ -104,6 +106,7 @@ private:
     TRunResult result_;
     std::string problem_;
     bool runStarted_ = false;
+    bool started_ = false;
 };
 
 // Plays a replay to its end and says whether it reproduces what it claims.

@@ -32,6 +32,11 @@ void TRunFeedback::OnCollisionLimit() {
     noticeLeft_ = kNoticeSeconds;
 }
 
+void TRunFeedback::ShowNotice(const std::string& text) {
+    notice_ = text;
+    noticeLeft_ = 2.0 * kNoticeSeconds;
+}
+
 void TRunFeedback::OnLevelFinished(const TLevelSummary& summary) {
     summary_ = summary;
     hasSummary_ = true;
@@ -75,8 +80,8 @@ void TRunFeedback::Draw(IGameRenderer& renderer, int width, int height) const {
     }
     if (!hasSummary_) return;
 
-    std::string lines[3];
-    TVec3f colours[3] = {kGold, kWhite, kWhite};
+    std::string lines[4];
+    TVec3f colours[4] = {kGold, kWhite, kWhite, kGold};
     int count = 0;
     if (summary_.lastLevel) {
         lines[count++] = "Campaign complete!";
@@ -91,6 +96,11 @@ void TRunFeedback::Draw(IGameRenderer& renderer, int width, int height) const {
         if (summary_.seconds <= summary_.par) colours[count] = kGold;
     }
     lines[count++] = figures;
+    if (summary_.newRecord) {
+        colours[count] = kGold;
+        lines[count++] = summary_.previousBest >= 0.0 ? "New record! (was " + FormatSeconds(summary_.previousBest) + ")"
+                                                      : std::string("New record!");
+    }
 
     int widest = 0;
     for (int i = 0; i < count; ++i) widest = std::max(widest, renderer.TextWidth(lines[i]));

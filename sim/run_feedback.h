@@ -16,6 +16,10 @@ struct TLevelSummary {
     double par = -1.0;      // the level's par in seconds; below 0 when unknown
     bool lastLevel = false;  // the campaign is through: the first level comes next
     double totalSeconds = 0.0;  // the game's play time so far
+    // With records kept: the run beat the level's record (or set its first),
+    // and the record it beat in seconds (below 0: there was none).
+    bool newRecord = false;
+    double previousBest = -1.0;
 };
 
 class TRunFeedback {
@@ -25,6 +29,8 @@ public:
 
     void OnDeath();
     void OnCollisionLimit();
+    // A line of text for the player, shown for a while.
+    void ShowNotice(const std::string& text);
     void OnLevelFinished(const TLevelSummary& summary);
     // The level's run starts: the figures of the level before go.
     void OnRunStarted();

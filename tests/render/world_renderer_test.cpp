@@ -200,6 +200,25 @@ TEST_F(WorldRendererTest, BallSitsAtTheScreenCentreInItsTextureColour) {
     }
 }
 
+// The ghost: the ball's texture in the ghost tint, half through to what
+// lies behind, and nothing written to the depth buffer.
+TEST_F(WorldRendererTest, TheGhostIsATintedTranslucentBallThatHidesNothing) {
+    view_.ballTexture = Solid({255, 255, 255, 255});
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    renderer_.DrawGhost(view_, ball_, 1.0);
+    const TColour c = TWorldRenderer::kGhostColour;
+    const auto blend = [&](float tint, float under) {
+        return static_cast<uint8_t>(std::lround(255.0f * (tint * c.a + under * (1.0f - c.a))));
+    };
+    const TRgb expected{blend(c.r, 0.0f), blend(c.g, 0.0f), blend(c.b, 1.0f)};
+    EXPECT_TRUE(PixelAt(kFocus).Near(expected, 2)) << PixelAt(kFocus) << " not " << expected;
+    GLfloat depth = 0.0f;
+    glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    EXPECT_EQ(depth, 1.0f);
+}
+
 // The ball is drawn where it was one step ago: position - velocity.
 TEST_F(WorldRendererTest, BallIsDrawnOneStepBack) {
     view_.ballTexture = Solid({255, 255, 255, 255});
@@ -558,6 +577,7 @@ TEST_F(WorldRendererTest, EveryCallLeavesTheStateItFound) {
         {"DrawRope", [&] { renderer_.DrawRope(view_, {At(0, 0), At(5, 5), At(10, 0)}); }},
         {"DrawLevel", [&] { renderer_.DrawLevel(view_, level, true); }},
         {"DrawAimCursor", [&] { renderer_.DrawAimCursor(view_, 0.0f, 0.0f, slotTextures[0]); }},
+        {"DrawGhost", [&] { renderer_.DrawGhost(view_, ball_, 1.0); }},
     };
     for (const auto& [name, call] : calls) {
         SCOPED_TRACE(name);

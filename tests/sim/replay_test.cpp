@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -14,7 +16,9 @@
 #include "sim/headless_services.h"
 #include "sim/replay_file.h"
 #include "sim/replay_player.h"
+#include "sim/record_keeper.h"
 #include "sim/replay_recorder.h"
+#include "shell/paths.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_levels.h"
 
@@ -104,10 +108,10 @@ struct TReplayFixture : ::testing::Test {
         game.SetFinishObserver([this](const TRunResult& result) { finished = result; });
     }
 
-    void Setup(int catchUp, const TLevelSpec& spec = DropRoom()) {
+    void Setup(int catchUp, const TLevelSpec& spec = DropRoom(), const std::string& more = "") {
         // Physics a person can play (the shipped tuning), the player aids on.
         std::ofstream(dir.File("settings.ini"))
-            << "[Physics]\ncatch_up=" << catchUp
+            << more << "[Physics]\ncatch_up=" << catchUp
             << "\ngravity=-0.02\nrope_push=0.152\nrope_in=160\nrope_out=160\nshoot_power=4.5\nhook_mass=0.25\n"
                "time_between_shoot=0.1\n[Video]\nfeedback=1\n";
         std::string problem;
@@ -168,6 +172,19 @@ struct TReplayFixture : ::testing::Test {
     void Frames(int count) {
         static const int64_t kPattern[] = {16667, 7000, 33000, 16000, 41000, 4000, 16667};
         for (int i = 0; i < count; ++i) Frame(kPattern[frames % 7]);
+    }
+
+    // A new game whose first run waits `waitFrames` frames, then drops the
+    // ball into the end zone.
+    void DropRun(int waitFrames) {
+        finished.reset();
+        state = gsNewGame;
+        Frames(2);
+        Tap(key_code::kEnter);
+        Frames(waitFrames);
+        Click(1);
+        for (int i = 0; i < 400 && !finished; ++i) Frames(1);
+        ASSERT_TRUE(finished.has_value());
     }
 
     // A run with all the game offers in it: a restart first, the start key,
@@ -404,6 +421,163 @@ TEST_F(TReplayFixture, AChangedLevelIsNamedAsTheReason) {
     std::filesystem::remove(dir.File("Levels/L0.DME"));
     proof = ProveReplay(replay);
     EXPECT_NE(proof.problem.find("cannot be read"), std::string::npos) << proof.problem;
+}
+
+// The game with records kept, as the shipped settings have it.
+struct TRecordsFixture : TReplayFixture {
+    TRecordsFixture() : keeper(dir.File("Records")) {
+        TGameLinks links;
+        links.input = &input;
+        links.sound = &sound;
+        links.events = &events;
+        links.window = &window;
+        links.renderer = &renderer;
+        links.records = &keeper;
+        game.SetLinks(links);
+    }
+    void SetupRecords(const std::string& records = "[Records]\nkeep=1\nghost=1\n") {
+        Setup(8, DropRoom(), records);
+    }
+    std::string Hud(const char* start) const {
+        for (const TRecordingRenderer::TText& text : renderer.texts) {
+            if (text.text.rfind(start, 0) == 0) return text.text;
+        }
+        return {};
+    }
+    bool Shown(const std::string& words) const {
+        for (const TRecordingRenderer::TText& text : renderer.texts) {
+            if (text.text.find(words) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    TRecordKeeper keeper;
+};
+
+TEST_F(TRecordsFixture, AFasterRunReplacesTheRecordAndASlowerOneDoesNot) {
+    SetupRecords();
+    DropRun(20);
+    const std::string file = dir.File("Records/L0.replay");
+    const std::string first = TTempDir::ReadFile(file);
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(keeper.LatestFinish().newRecord);
+    EXPECT_LT(keeper.LatestFinish().previousBest, 0.0);
+    TReplay kept;
+    std::string problem;
+    ASSERT_TRUE(ReadReplayFile(file, kept, problem)) << problem;
+    EXPECT_EQ(kept.result.seconds, finished->seconds);
+    Frames(1);
+    EXPECT_TRUE(Shown("New record!"));
+
+    DropRun(40);  // slower
+    EXPECT_FALSE(keeper.LatestFinish().newRecord);
+    EXPECT_EQ(keeper.LatestFinish().previousBest, kept.result.seconds);
+    EXPECT_TRUE(TTempDir::ReadFile(file) == first);
+
+    DropRun(5);  // faster
+    EXPECT_TRUE(keeper.LatestFinish().newRecord);
+    EXPECT_FALSE(TTempDir::ReadFile(file) == first);
+    Frames(1);
+    EXPECT_TRUE(Shown("New record! (was "));
+}
+
+TEST_F(TRecordsFixture, TheHudShowsTheRunAgainstTheRecord) {
+    SetupRecords();
+    Frames(2);
+    EXPECT_EQ(Hud("Best:"), "Best: none yet");
+    DropRun(20);
+    const double best = finished->seconds;
+    state = gsNewGame;
+    Frames(3);
+    EXPECT_EQ(Hud("Best:"), "Best: " + TGameClock::FormatTime(best));
+    EXPECT_EQ(Hud("Run:"), "Run: 0:0.000");
+}
+
+TEST_F(TRecordsFixture, WithoutTheSettingNothingIsKeptOrShown) {
+    SetupRecords("");
+    DropRun(20);
+    Frames(1);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("Records")));
+    EXPECT_EQ(Hud("Best:"), "");
+    EXPECT_FALSE(Shown("New record"));
+}
+
+TEST_F(TRecordsFixture, ABadRecordIsNamedAndCostsNoOtherLevelItsRecord) {
+    SetupRecords();
+    dir.Write("Records/L0.replay", "VANTORUN\x01");
+    state = gsNewGame;
+    Frames(2);
+    EXPECT_TRUE(Shown("The record in " + dir.File("Records/L0.replay") + " is not used: it is cut short."));
+    DropRun(20);
+    EXPECT_TRUE(keeper.LatestFinish().newRecord);
+    EXPECT_TRUE(keeper.Lookup("Levels\\L0.DME").present);  // the run replaced the bad file
+    const TRecordKeeper::TRecordInfo other = keeper.Lookup("Levels\\L1.DME");
+    EXPECT_FALSE(other.present);
+    EXPECT_TRUE(other.problem.empty());
+}
+
+TEST_F(TRecordsFixture, TheGhostRunsTickForTickWithThePlayer) {
+    SetupRecords();
+    DropRun(20);
+    TReplay record;
+    std::string problem;
+    ASSERT_TRUE(ReadReplayFile(dir.File("Records/L0.replay"), record, problem)) << problem;
+    // Where the record's ball is after each tick of its run.
+    std::map<int64_t, TVec2> recorded;
+    {
+        TReplayPlayer player(record);
+        player.Game().SetTickObserver([&](int64_t) {
+            if (player.Game().playing && !player.Game().Finished()) {
+                recorded[player.Game().RunTicks()] = player.Game().ball.position;
+            }
+        });
+        ASSERT_TRUE(player.Start());
+        player.PlayToEnd();
+    }
+    ASSERT_GT(recorded.size(), 10u);
+
+    finished.reset();
+    state = gsNewGame;
+    Frames(3);
+    renderer.ghosts.clear();
+    Frames(1);
+    ASSERT_EQ(renderer.ghosts.size(), 1u);  // waiting at the start with the player
+    EXPECT_EQ(renderer.ghosts.back(), record.start.ball.position);
+    Tap(key_code::kEnter);
+    // The player only hangs on; the ghost drops into the end zone and is gone.
+    bool moved = false;
+    int shown = 0;
+    for (int i = 0; i < 60; ++i) {
+        renderer.ghosts.clear();
+        Frames(1);
+        if (renderer.ghosts.empty()) break;
+        ++shown;
+        ASSERT_EQ(renderer.ghosts.size(), 1u);
+        const int64_t tick = game.RunTicks();
+        if (tick == 0) continue;
+        ASSERT_EQ(recorded.count(tick), 1u) << tick;
+        EXPECT_EQ(renderer.ghosts.back(), recorded[tick]) << tick;
+        moved = moved || renderer.ghosts.back() != record.start.ball.position;
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(renderer.ghosts.empty());
+    EXPECT_GT(shown, 20);
+    EXPECT_EQ(game.ball.position, record.start.ball.position);
+    // A restart brings it back to the start with the player.
+    Tap(88);
+    Frames(2);
+    ASSERT_EQ(renderer.ghosts.size(), 1u);
+    EXPECT_EQ(renderer.ghosts.back(), record.start.ball.position);
+    Tap(34);  // G hides it
+    renderer.ghosts.clear();
+    Frames(2);
+    EXPECT_TRUE(renderer.ghosts.empty());
+}
+
+TEST(RecordFiles, OneRulePlacesThem) {
+    const TRecordKeeper keeper("Records");
+    EXPECT_EQ(keeper.RecordFile("Levels\\01_first_swing.DME", -1), JoinPath("Records", "01_first_swing.replay"));
+    EXPECT_EQ(keeper.RecordFile("Levels/11_two_roads.DME", 2), JoinPath("Records", "11_two_roads.start2.replay"));
 }
 
 TEST(ByteStream, VarintsRoundTripAndRefuseOverlongForms) {

@@ -1,0 +1,122 @@
+#include "sim/record_keeper.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "shell/paths.h"
+#include "sim/replay_player.h"
+
+TRecordKeeper::TRecordKeeper(std::string folder) : folder_(std::move(folder)) {
+    recorder_.SetFinishedHandler([this](TReplay&& replay) { Offer(std::move(replay)); });
+}
+
+void TRecordKeeper::Configure(const TRecordSettings& settings) {
+    settings_ = settings;
+    ghostShown_ = settings.ghost;
+    if (!settings.ghost) ghost_.Clear();
+}
+
+std::string TRecordKeeper::RecordFile(const std::string& levelPath, int32_t startId) const {
+    std::string name = FileNameOf(levelPath);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    if (startId >= 0) name += ".start" + std::to_string(startId);
+    return JoinPath(folder_, name + ".replay");
+}
+
+TRecordKeeper::TEntry& TRecordKeeper::Entry(const std::string& file) {
+    const auto found = entries_.find(file);
+    if (found != entries_.end()) return found->second;
+    TEntry& entry = entries_[file];
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) return entry;
+    std::string problem;
+    if (!ReadReplayFile(file, entry.replay, problem)) {
+        entry.problem = problem;
+        return entry;
+    }
+    const TReplayProof proof = ProveReplay(entry.replay);
+    if (!proof.proved) {
+        entry.problem = "it does not prove its time: " + proof.problem;
+        return entry;
+    }
+    entry.usable = true;
+    return entry;
+}
+
+void TRecordKeeper::LevelEntered(const std::string& levelPath, int32_t startId) {
+    currentFile_ = RecordFile(levelPath, startId);
+    ghost_.Clear();
+    const TEntry& entry = Entry(currentFile_);
+    if (!entry.problem.empty()) Tell("The record in " + currentFile_ + " is not used: " + entry.problem + ".");
+    if (entry.usable && settings_.ghost) ghost_.Load(entry.replay);
+}
+
+void TRecordKeeper::AttemptBegan() {
+    if (ghost_.Loaded()) ghost_.Rewind();
+}
+
+void TRecordKeeper::FollowPlayer(int64_t runTicks, bool started) {
+    if (ghostShown_) ghost_.Follow(runTicks, started);
+}
+
+const TGhostPose* TRecordKeeper::GhostPose() const { return ghostShown_ ? ghost_.Pose() : nullptr; }
+
+double TRecordKeeper::BestSeconds() const {
+    const auto found = entries_.find(currentFile_);
+    if (found == entries_.end() || !found->second.usable) return -1.0;
+    return found->second.replay.result.seconds;
+}
+
+std::string TRecordKeeper::TakeNotice() {
+    std::string notice;
+    notice.swap(notice_);
+    return notice;
+}
+
+void TRecordKeeper::Tell(const std::string& notice) {
+    std::fprintf(stderr, "vanto: %s\n", notice.c_str());
+    notice_ = notice;
+}
+
+void TRecordKeeper::Offer(TReplay&& replay) {
+    latestFinish_ = TFinishNews();
+    if (currentFile_.empty()) return;
+    TEntry& entry = Entry(currentFile_);
+    latestFinish_.previousBest = entry.usable ? entry.replay.result.seconds : -1.0;
+    if (entry.usable && !(replay.result.seconds < entry.replay.result.seconds)) return;
+    // What is kept must prove itself like any record read later.
+    const TReplayProof proof = ProveReplay(replay);
+    if (!proof.proved) {
+        Tell("This run cannot be kept as a record: its replay " + proof.problem + ".");
+        return;
+    }
+    latestFinish_.newRecord = true;
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+    std::string problem;
+    if (!WriteReplayFile(currentFile_, replay, problem)) {
+        Tell("The new record could not be saved in " + currentFile_ + ": " + problem + ".");
+    }
+    entry.usable = true;
+    entry.problem.clear();
+    entry.replay = std::move(replay);
+}
+
+TRecordKeeper::TRecordInfo TRecordKeeper::Lookup(const std::string& levelPath, int32_t startId) {
+    const TEntry& entry = Entry(RecordFile(levelPath, startId));
+    TRecordInfo info;
+    info.present = entry.usable;
+    info.problem = entry.problem;
+    if (entry.usable) {
+        info.seconds = entry.replay.result.seconds;
+        info.collisions = entry.replay.result.collisions;
+    }
+    return info;
+}
+
+const TReplay* TRecordKeeper::RecordReplay(const std::string& levelPath, int32_t startId) {
+    const TEntry& entry = Entry(RecordFile(levelPath, startId));
+    return entry.usable ? &entry.replay : nullptr;
+}

@@ -1,0 +1,95 @@
+// The records: the best run of every level, kept with its replay in the
+// records folder, raced as a ghost and listed on the records screen.
+//
+// One rule places the files: the folder "Records" beside the settings file,
+// and in it "<level file name without its extension>.replay" per level, or
+// "<name>.start<id>.replay" for runs from another start than the level's
+// own (a level entered through END<id> of the level before). A record is
+// only ever read whole and proved by playing it before it counts; a file
+// that is damaged, foreign, of a newer version or made on another level is
+// set aside with a message and costs no other level its record.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "shell/settings.h"
+#include "sim/ghost.h"
+#include "sim/replay_file.h"
+#include "sim/replay_recorder.h"
+
+class TRecordKeeper {
+public:
+    static constexpr const char* kFolderName = "Records";
+
+    // `folder`: where the records are kept (see above).
+    explicit TRecordKeeper(std::string folder);
+
+    // Each new game: whether records are kept and the ghost races.
+    void Configure(const TRecordSettings& settings);
+    const TRecordSettings& Settings() const { return settings_; }
+    // What the game world reports every attempt to; a finished one is
+    // offered as a record.
+    IPlayRecorder& Recorder() { return recorder_; }
+
+    std::string RecordFile(const std::string& levelPath, int32_t startId) const;
+
+    // A level was loaded, played from its default start (`startId` -1) or
+    // from START<startId>: its record is looked up and the ghost set on it.
+    void LevelEntered(const std::string& levelPath, int32_t startId);
+    // The player's next attempt begins: the ghost starts over too.
+    void AttemptBegan();
+    // The player's run has lasted `runTicks` ticks; `started`: it is on.
+    void FollowPlayer(int64_t runTicks, bool started);
+    void ToggleGhost() { ghostShown_ = !ghostShown_; }
+    bool GhostShown() const { return ghostShown_; }
+    // The ghost's ball and rope to draw; null when there is none to show.
+    const TGhostPose* GhostPose() const;
+
+    // The record of the level being played, in seconds; below 0 when none.
+    double BestSeconds() const;
+
+    // What the latest finished run did to the records.
+    struct TFinishNews {
+        bool newRecord = false;
+        double previousBest = -1.0;  // below 0: the level had no record
+    };
+    const TFinishNews& LatestFinish() const { return latestFinish_; }
+    // What the player should be told (a record that cannot be used or
+    // saved); empty when nothing. Cleared when taken.
+    std::string TakeNotice();
+
+    // A level's record as the records screen shows it.
+    struct TRecordInfo {
+        bool present = false;
+        double seconds = 0.0;
+        int32_t collisions = 0;
+        // Why a file that is there cannot be used; empty otherwise.
+        std::string problem;
+    };
+    TRecordInfo Lookup(const std::string& levelPath, int32_t startId = -1);
+    // The proved replay of a level's record; null when there is none.
+    const TReplay* RecordReplay(const std::string& levelPath, int32_t startId = -1);
+
+private:
+    struct TEntry {
+        bool usable = false;
+        TReplay replay;
+        std::string problem;
+    };
+    // Read and proved on first use.
+    TEntry& Entry(const std::string& file);
+    void Offer(TReplay&& replay);
+    void Tell(const std::string& notice);
+
+    std::string folder_;
+    TRecordSettings settings_;
+    TReplayRecorder recorder_;
+    std::map<std::string, TEntry> entries_;
+    std::string currentFile_;
+    TGhost ghost_;
+    bool ghostShown_ = true;
+    TFinishNews latestFinish_;
+    std::string notice_;
+};
