@@ -1,7 +1,8 @@
 // vanto_fuzz_seeds: writes the fuzzers' seed corpora from the project's own
 // code: scenes through the scene writer and the level compiler, pictures
 // through the image fixtures of the tests, the lists and the settings file
-// as the game's tools write them, and the Tiled maps of the campaign.
+// as the game's tools write them, the Tiled maps of the campaign, and
+// replays recorded by the game's own recorder.
 //
 //   vanto_fuzz_seeds SOURCE_DIR CORPUS_DIR
 //
@@ -18,8 +19,12 @@
 
 #include "audio/playlist.h"
 #include "config_tool/config_model.h"
+#include "fuzz/replay_level.h"
 #include "level/scene.h"
 #include "level/scene_writer.h"
+#include "sim/headless_game.h"
+#include "sim/replay_file.h"
+#include "sim/replay_recorder.h"
 #include "tests/gfx/image_fixtures.h"
 #include "tools/assets/game_files.h"
 #include "tools/levelc/level_compiler.h"
@@ -267,6 +272,50 @@ void WriteMaps(const TCorpus& corpus, const fs::path& source) {
     corpus.Write("tiled_map", "every_kind.tmj", ReadFile(source / "tests/levelc/fixtures/every_kind.tmj"));
 }
 
+// Runs on the replay fuzzer's level, recorded as the game records them: the
+// ball let go at once, at catch-up 1 and 8, and a swing on a new hook first.
+void WriteReplays(const TCorpus& corpus) {
+    const TTempDir game;
+    std::string problem;
+    if (!WriteReplayFuzzLevel(game, problem)) throw std::runtime_error("replay level: " + problem);
+    const fs::path before = fs::current_path();
+    fs::current_path(game.Path());
+    struct TSeed {
+        const char* name;
+        int catchUp;
+        bool swing;
+    };
+    for (const TSeed& seed : {TSeed{"drop_frame_by_frame.replay", 1, false}, TSeed{"drop_catch_up.replay", 8, false},
+                              TSeed{"swing_let_go.replay", 8, true}}) {
+        THeadlessGame run;
+        run.SetCatchUp(seed.catchUp);
+        TReplayRecorder recorder;
+        std::string bytes;
+        recorder.SetFinishedHandler([&](TReplay&& replay) {
+            if (bytes.empty()) bytes = EncodeReplay(replay);
+        });
+        run.Game().SetRecorder(&recorder);
+        run.NewGame();
+        for (int frame = 0; frame < 600 && bytes.empty(); ++frame) {
+            TScriptFrame input;
+            if (frame == 1) input.taps = {key_code::kEnter};
+            if (seed.swing && frame == 3) {
+                input.aim = true;
+                input.aimX = 100;
+                input.aimY = 150;
+            }
+            if (seed.swing && frame == 4) input.buttons[0] = 2;
+            // The level starts on a rope to the ceiling: let go of it.
+            if (frame == (seed.swing ? 30 : 3)) input.buttons[1] = 2;
+            run.Frame(input);
+        }
+        run.Game().SetRecorder(nullptr);
+        if (bytes.empty()) throw std::runtime_error(std::string("replay ") + seed.name + ": the run did not finish");
+        corpus.Write("replay", seed.name, bytes);
+    }
+    fs::current_path(before);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -285,6 +334,7 @@ int main(int argc, char** argv) {
         WritePlaylists(corpus, scratch);
         WriteSettings(corpus, scratch);
         WriteMaps(corpus, source);
+        WriteReplays(corpus);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "vanto_fuzz_seeds: %s\n", failure.what());
         return 1;

@@ -16,7 +16,7 @@ bool IsTame(const TVec2& p) { return IsTame(p.x) && IsTame(p.y); }
 // The float nearest 1e15 lies below it and the next one above: a float is
 // within this exactly when it is within kIndexCoordinateLimit.
 constexpr float kFloatLimit = static_cast<float>(kIndexCoordinateLimit);
-bool IsTame(const TVec3f& p) { return (std::fabs(p.x) <= kFloatLimit) & (std::fabs(p.z) <= kFloatLimit); }
+bool IsTame(const TVec3f& p) { return std::fabs(p.x) <= kFloatLimit && std::fabs(p.z) <= kFloatLimit; }
 double LargestMagnitude(const TVec2& p) { return std::max(std::fabs(p.x), std::fabs(p.y)); }
 
 // A monotone stand-in for the angle of direction d modulo pi, in [0, 2]:

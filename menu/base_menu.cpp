@@ -2,11 +2,13 @@
 
 #include "menu/menu.h"
 
+#include <iterator>
+
 namespace {
 // The rectangles of the title and the four buttons, shared by both button
 // screens, as fractions of the virtual screen.
 constexpr float kTitle[4] = {0.0f, 0.05f, 1.0f, 0.16f};
-constexpr float kButtonRows[4][2] = {{0.16f, 0.27f}, {0.27f, 0.38f}, {0.38f, 0.49f}, {0.49f, 0.6f}};
+constexpr float kButtonRows[5][2] = {{0.16f, 0.27f}, {0.27f, 0.38f}, {0.38f, 0.49f}, {0.49f, 0.6f}, {0.6f, 0.71f}};
 constexpr float kButtonLeft = 0.25f;
 constexpr float kButtonRight = 0.75f;
 }  // namespace
@@ -19,8 +21,7 @@ void TBaseMenu::Init(const TMenuTextures& menuTextures) {
     activated = false;
 }
 
-void TBaseMenu::BuildButtonScreen(TTextureHandle sheet, const std::array<int32_t, 4>& buttonIds,
-                                  int32_t hintOnly) {
+void TBaseMenu::BuildButtonScreen(TTextureHandle sheet, const std::vector<int32_t>& buttonIds, int32_t hintOnly) {
     items.clear();
     TMenuItem title;
     title.kind = TMenuItem::kTitle;
@@ -30,7 +31,7 @@ void TBaseMenu::BuildButtonScreen(TTextureHandle sheet, const std::array<int32_t
     title.x1 = kTitle[2];
     title.y1 = kTitle[3];
     items.push_back(title);
-    for (size_t i = 0; i < buttonIds.size(); ++i) {
+    for (size_t i = 0; i < buttonIds.size() && i < std::size(kButtonRows); ++i) {
         TMenuItem button;
         button.id = buttonIds[i];
         button.texture = sheet;
@@ -41,7 +42,12 @@ void TBaseMenu::BuildButtonScreen(TTextureHandle sheet, const std::array<int32_t
         button.selectable = static_cast<int32_t>(i + 1) != hintOnly;
         items.push_back(button);
     }
-    maxSelection = static_cast<uint32_t>(buttonIds.size());
+    maxSelection = static_cast<uint32_t>(items.size() - 1);
+}
+
+int32_t TBaseMenu::SelectedId() const {
+    if (selection < 1 || static_cast<size_t>(selection) >= items.size()) return 0;
+    return items[static_cast<size_t>(selection)].id;
 }
 
 void TBaseMenu::Draw() {

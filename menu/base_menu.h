@@ -19,6 +19,8 @@ enum TMenuAction : int32_t {
     maOptions = 4,
     maCredits = 5,
     maLeaveGame = 6,
+    maRecords = 7,
+    maWatch = 8,  // the records screen's chosen replay
 };
 
 struct TMenuItem {
@@ -59,6 +61,8 @@ public:
     virtual void StepRight() {}
     virtual void Activate() { activated = true; }
     virtual void Reset() { selection = 1; }
+    // Escape leaves the screen instead of the game.
+    virtual bool EscapeGoesBack() const { return false; }
 
     int32_t selection = 1;
     TMenuTextures textures;
@@ -67,9 +71,11 @@ public:
     uint32_t maxSelection = 0;
 
 protected:
-    // Title and four buttons with the given sheet rows, from one sheet; the
-    // button at `hintOnly` (1 to 4, 0 for none) cannot be selected.
-    void BuildButtonScreen(TTextureHandle sheet, const std::array<int32_t, 4>& buttonIds, int32_t hintOnly = 0);
+    // Title and four (or five) buttons with the given sheet rows, from one
+    // sheet; the button at `hintOnly` (from 1, 0 for none) cannot be selected.
+    void BuildButtonScreen(TTextureHandle sheet, const std::vector<int32_t>& buttonIds, int32_t hintOnly = 0);
+    // The sheet row of the selected button; 0 when none.
+    int32_t SelectedId() const;
     bool Selectable(int32_t index) const;
 
     TMenu& owner_;

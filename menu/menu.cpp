@@ -1,5 +1,8 @@
 #include "menu/menu.h"
 
+#include "sim/record_keeper.h"
+#include "sim/replay_viewer.h"
+
 namespace {
 constexpr int kScreenWidth = 800;
 constexpr int kCursorSize = 32;  // the cursor picture on the 800 x 600 virtual screen
@@ -21,6 +24,7 @@ void TMenu::Init(IOverlayPainter* painter, TInput* input, TEventQueue* events, I
     gameMenu_ = std::make_unique<TGameMenu>(*this);
     optionsMenu_ = std::make_unique<TOptionsMenu>(*this);
     creditsMenu_ = std::make_unique<TCreditsMenu>(*this);
+    if (records_) recordsMenu_ = std::make_unique<TRecordsMenu>(*this, *records_);
 
     if (painter_) {
         cursorX = painter_->Width() / 2;
@@ -39,10 +43,24 @@ void TMenu::Init(IOverlayPainter* painter, TInput* input, TEventQueue* events, I
     current_ = mainMenu_.get();
 }
 
+void TMenu::SetRecords(TRecordKeeper* records, TReplayViewer* viewer) {
+    records_ = records;
+    viewer_ = viewer;
+}
+
+bool TMenu::RecordsShown() const { return records_ && viewer_ && records_->Settings().keep; }
+
 void TMenu::Update(TGameState& state) {
     if (!input_ || !current_) return;
     if (input_->KeyPressed(key_code::kPrintScreen) && painter_) painter_->RequestScreenshot();
-    if (input_->KeyPressed(key_code::kEscape)) state = gsQuit;
+    if (input_->KeyPressed(key_code::kEscape)) {
+        if (!current_->EscapeGoesBack()) {
+            state = gsQuit;
+        } else {
+            Respond(maBack, state);
+            return;
+        }
+    }
 
     const TMouseState mouse = input_->MouseState();
     mouseDX = mouse.x;
@@ -75,12 +93,26 @@ void TMenu::Respond(TMenuAction action, TGameState& state) {
         case maBack: ShowScreen(state == gsMenu ? kMainScreen : kGameScreen); break;
         case maOptions: ShowScreen(kOptionsScreen); break;
         case maCredits: ShowScreen(kCreditsScreen); break;
+        case maRecords: ShowScreen(kRecordsScreen); break;
+        case maWatch: Watch(state); break;
         case maLeaveGame:
             ShowScreen(kMainScreen);
             state = gsEndGame;
             break;
         default: break;
     }
+}
+
+void TMenu::Watch(TGameState& state) {
+    const TRecordsMenu::TLine* line = recordsMenu_ ? recordsMenu_->Chosen() : nullptr;
+    if (!line || !records_ || !viewer_) return;
+    const TReplay* replay = records_->RecordReplay(line->levelPath, line->startId);
+    std::string problem = "the record is gone";
+    if (replay && viewer_->Start(*replay, line->title, problem)) {
+        state = gsWatching;
+        return;
+    }
+    recordsMenu_->SetProblem("The run cannot be shown: " + problem + ".");
 }
 
 void TMenu::LoadOnFirstShow(const char* file, TTextureHandle& texture, bool& tried, TBaseMenu& screen) {
@@ -103,6 +135,9 @@ void TMenu::ShowScreen(int index) {
         case kGameScreen: current_ = gameMenu_.get(); break;
         case kOptionsScreen: current_ = optionsMenu_.get(); break;
         case kCreditsScreen: current_ = creditsMenu_.get(); break;
+        case kRecordsScreen:
+            if (recordsMenu_) current_ = recordsMenu_.get();
+            break;
         default: break;
     }
     if (current_) current_->Reset();

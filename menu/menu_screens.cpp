@@ -4,17 +4,23 @@
 
 void TMainMenu::Init(const TMenuTextures& menuTextures) {
     TBaseMenu::Init(menuTextures);
-    // The second button only tells where the settings are made.
-    BuildButtonScreen(menuTextures.mainMenu, {1, 2, 4, 5}, 2);
+    // The settings button only tells where the settings are made. With
+    // records kept, their screen's button comes second.
+    if (owner_.RecordsShown()) {
+        BuildButtonScreen(menuTextures.mainMenu, {1, 3, 2, 4, 5}, 3);
+    } else {
+        BuildButtonScreen(menuTextures.mainMenu, {1, 2, 4, 5}, 2);
+    }
 }
 
 void TMainMenu::GetAction(TMenuAction& action) {
     if (activated) {
-        switch (selection) {
+        switch (SelectedId()) {
             case 1: action = maNewGame; break;
-            case 3: action = maCredits; break;
-            case 4: action = maQuit; break;
-            default: break;  // the second button shows a hint and cannot be chosen
+            case 3: action = maRecords; break;
+            case 4: action = maCredits; break;
+            case 5: action = maQuit; break;
+            default: break;  // the settings button shows a hint and cannot be chosen
         }
     }
     activated = false;

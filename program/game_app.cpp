@@ -23,6 +23,7 @@
 #include "shell/settings.h"
 #include "sim/game.h"
 #include "sim/record_keeper.h"
+#include "sim/replay_viewer.h"
 
 int RunGame(const TGameRunOptions& options) {
     TSdlMessageBox messages;
@@ -87,6 +88,11 @@ int RunGame(const TGameRunOptions& options) {
     links.records = &records;
     game.SetLinks(links);
 
+    // The records screen plays replays through the game's own drawing.
+    TReplayViewer viewer(clock, TReplayViewer::TLinks{&window, &renderer, &levelTextures});
+    records.Configure(ReadRecordSettings());
+    menu.SetRecords(&records, &viewer);
+
     menuTextures.Init(menuCompression, extensions.hasGenerateMipmap, maxSize);
     menu.Init(&window, &input, &events, &menuTextures);
 
@@ -99,6 +105,7 @@ int RunGame(const TGameRunOptions& options) {
     services.game = &game;
     services.menu = &menu;
     services.messages = &messages;
+    services.viewer = &viewer;
     TMainLoop loop(services);
     // The menu's first frame comes before anything it does not show: the
     // sound starts once the player can see the game.

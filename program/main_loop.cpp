@@ -89,6 +89,15 @@ void TMainLoop::Frame() {
                 game.UnloadLevel();
                 state = gsMenu;
                 break;
+            case gsWatching:
+                // Escape, or the replay's end, returns to the records.
+                if (s_.input->KeyPressed(key_code::kEscape) || !s_.viewer || !s_.viewer->Frame()) {
+                    if (s_.viewer) s_.viewer->Stop();
+                    state = gsMenu;
+                    menu.ShowScreen(TMenu::kRecordsScreen);
+                    menu.Draw();
+                }
+                break;
         }
     } catch (const TLevelLoadError& error) {
         LevelLoadFailed(error);

@@ -12,6 +12,7 @@
 #include "shell/message_box.h"
 #include "shell/window_events.h"
 #include "sim/game.h"
+#include "sim/replay_viewer.h"
 
 struct TLoopServices {
     IWindowEventSource* windowEvents = nullptr;
@@ -21,6 +22,7 @@ struct TLoopServices {
     TGame* game = nullptr;
     TMenu* menu = nullptr;
     IMessageBox* messages = nullptr;
+    TReplayViewer* viewer = nullptr;  // may be null: no replays are watched
 };
 
 class TMainLoop {

@@ -102,7 +102,7 @@ void TWorldRenderer::DrawBallAndRope(const TWorldView& view, const TPlayer& ball
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
     glColor3f(1.0f, 1.0f, 1.0f);
-    DrawBallMesh(view, ballAt);
+    DrawBallMesh(view, ballAt, true);
     glDisable(GL_COLOR_MATERIAL);
 
     if (lightSlots > 0) {
@@ -111,17 +111,19 @@ void TWorldRenderer::DrawBallAndRope(const TWorldView& view, const TPlayer& ball
     }
 }
 
-void TWorldRenderer::DrawBallMesh(const TWorldView& view, const TVec2& at) const {
+void TWorldRenderer::DrawBallMesh(const TWorldView& view, const TVec2& at, bool textured) const {
     LoadViewTransform(view.camera);
     glTranslated(at.x, 0.0, at.y);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, ballMesh_.positions.data());
     glNormalPointer(GL_FLOAT, 0, ballMesh_.normals.data());
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, view.ballTexture);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, ballMesh_.texCoords.data());
+    if (textured) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, view.ballTexture);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, 0, ballMesh_.texCoords.data());
+    }
     glDrawArrays(GL_TRIANGLES, 0, ballMesh_.vertexCount);
     glDisable(GL_TEXTURE_2D);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -134,9 +136,10 @@ void TWorldRenderer::DrawGhost(const TWorldView& view, const TPlayer& ball, doub
     const std::vector<TVec2> rope = RopePoints(ball, interpolation);
     if (!rope.empty()) DrawRope(view, rope, kGhostColour);
     glColor4f(kGhostColour.r, kGhostColour.g, kGhostColour.b, kGhostColour.a);
+    // One flat colour, unlike any texture: no one takes it for the ball.
     // Only the near half: both halves blended would show the ghost twice as solid.
     glEnable(GL_CULL_FACE);
-    DrawBallMesh(view, ball.position - ball.velocity * interpolation);
+    DrawBallMesh(view, ball.position - ball.velocity * interpolation, false);
     glDisable(GL_CULL_FACE);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);

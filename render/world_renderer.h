@@ -51,8 +51,9 @@ public:
     // ones, in the rope's texture modulated by `colour` (RGBA).
     void DrawRope(const TWorldView& view, const std::vector<TVec2>& points,
                   const TColour& colour = TColour{1.0f, 1.0f, 1.0f, 1.0f}) const;
-    // The ghost: the rope and the unlit ball in the ghost tint, half
-    // translucent, writing no depth so that it hides nothing behind it.
+    // The ghost: the rope in the ghost tint and the unlit, untextured ball in
+    // the ghost colour, half translucent, writing no depth so that it hides
+    // nothing behind it.
     void DrawGhost(const TWorldView& view, const TPlayer& ball, double interpolation) const;
     static constexpr TColour kGhostColour{0.45f, 0.85f, 1.0f, 0.55f};
     void DrawLevel(const TWorldView& view, const TLevel& level, bool showOutlines) const;
@@ -80,8 +81,9 @@ private:
     // The rope's points from its hook to the ball, where they were one step
     // of `interpolation` ago; empty when the rope is not out.
     static std::vector<TVec2> RopePoints(const TPlayer& ball, double interpolation);
-    // The ball mesh at `at`, textured, in the current colour and lighting.
-    void DrawBallMesh(const TWorldView& view, const TVec2& at) const;
+    // The ball mesh at `at` in the current colour and lighting, with the
+    // ball's texture or without.
+    void DrawBallMesh(const TWorldView& view, const TVec2& at, bool textured) const;
     void DrawMesh(const TWorldView& view, const TSceneMesh& mesh, const TSceneMaterial& material,
                   bool transparentPass) const;
     void BindMap(const TWorldView& view, int unit, const TSceneMesh& mesh, const TSceneMaterial& material,

@@ -13,4 +13,6 @@ enum TGameState : int32_t {
     gsPlaying = 5,
     gsPause = 6,
     gsEndGame = 7,
+    // A replay of a record plays in the window (from the records screen).
+    gsWatching = 8,
 };

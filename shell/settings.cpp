@@ -1,5 +1,7 @@
 #include "shell/settings.h"
 
+#include <algorithm>
+
 #include <filesystem>
 #include <system_error>
 
@@ -159,7 +161,7 @@ TPhysicsSettings ReadPhysicsSettings(const std::string& settingsPath) {
     s.magnetMaxForce = r.Float(key::magnetMaxForce);
     s.magnetRadius = r.Float(key::magnetRadius);
     s.timeBetweenShoot = r.Double(key::timeBetweenShoot);
-    s.catchUp = r.Int(key::catchUp);
+    s.catchUp = std::min(r.Int(key::catchUp), TPhysicsSettings::kMaxCatchUp);
     return s;
 }
 

@@ -66,6 +66,8 @@ struct TPhysicsSettings {
     // How many ticks of the 64 Hz clock one frame may make up. 1 steps once
     // per frame whatever time has passed; more keeps the game's pace on a
     // machine that draws fewer than 64 frames a second (see TGame::Update).
+    // At most a second of ticks: a longer stall is given up, not replayed.
+    static constexpr int kMaxCatchUp = 64;
     int catchUp = 1;
 };
 

@@ -637,7 +637,9 @@ void TGame::Draw(bool paused) {
     if (hud.feedback) renderer->DrawBallHalo(ball, interpolationFactor);
     renderer->DrawLevel(level, outlinesShown);
     if (TRecordKeeper* records = Records()) {
-        if (const TGhostPose* ghost = records->GhostPose()) renderer->DrawGhost(ghost->ball, interpolationFactor);
+        // Until the run starts the ghost would only cover the player's ball.
+        const TGhostPose* ghost = playing ? records->GhostPose() : nullptr;
+        if (ghost) renderer->DrawGhost(ghost->ball, interpolationFactor);
         const std::string notice = records->TakeNotice();
         if (!notice.empty()) feedback.ShowNotice(notice);
     }
@@ -667,7 +669,7 @@ void TGame::Draw(bool paused) {
         const double best = records->BestSeconds();
         print(10, 110, best < 0.0 ? std::string("Best: none yet") : "Best: " + TGameClock::FormatTime(best));
     }
-    if (!playing && links_.window) {
+    if (!playing && promptShown && links_.window) {
         const char* const prompt = "Press a key to play";
         const int width = links_.window->Width();
         const int height = links_.window->Height();

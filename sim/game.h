@@ -104,6 +104,7 @@ public:
     TGame& operator=(const TGame&) = delete;
 
     void SetLinks(const TGameLinks& links);
+    const TGameLinks& Links() const { return links_; }
     // Called with every event the world handles, in handling order.
     void SetEventObserver(std::function<void(const TGameEvent&)> observer) { eventObserver_ = std::move(observer); }
     // Called after every tick the world has stepped (its steps and events
@@ -173,6 +174,8 @@ public:
     TTimer frameTimer;
     bool playing = false;
     TTextureHandle cursorTexture = 0;
+    // "Press a key to play" before the run; a replay shown to the player has none.
+    bool promptShown = true;
     bool outlinesShown = false;
     // [Physics] catch_up, read by NewGame: the ticks one frame may make up.
     // 1 or less steps by the frame, exactly as without it.

@@ -1,10 +1,12 @@
 #include "sim/record_keeper.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "shell/paths.h"
+#include "sim/game_clock.h"
 #include "sim/replay_player.h"
 
 TRecordKeeper::TRecordKeeper(std::string folder) : folder_(std::move(folder)) {
@@ -98,6 +100,9 @@ void TRecordKeeper::Offer(TReplay&& replay) {
     std::string problem;
     if (!WriteReplayFile(currentFile_, replay, problem)) {
         Tell("The new record could not be saved in " + currentFile_ + ": " + problem + ".");
+    } else {
+        std::fprintf(stderr, "vanto: new record for %s: %s, kept in %s\n", replay.start.levelPath.c_str(),
+                     TGameClock::FormatTime(replay.result.seconds).c_str(), currentFile_.c_str());
     }
     entry.usable = true;
     entry.problem.clear();
@@ -114,6 +119,23 @@ TRecordKeeper::TRecordInfo TRecordKeeper::Lookup(const std::string& levelPath, i
         info.collisions = entry.replay.result.collisions;
     }
     return info;
+}
+
+std::vector<int32_t> TRecordKeeper::OtherStarts(const std::string& levelPath) const {
+    std::vector<int32_t> starts;
+    const std::string base = FileNameOf(RecordFile(levelPath, -1));
+    const std::string stem = base.substr(0, base.size() - std::string(".replay").size()) + ".start";
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= stem.size() + 7 || name.compare(0, stem.size(), stem) != 0) continue;
+        if (name.compare(name.size() - 7, 7, ".replay") != 0) continue;
+        const std::string digits = name.substr(stem.size(), name.size() - 7 - stem.size());
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        starts.push_back(std::stoi(digits));
+    }
+    std::sort(starts.begin(), starts.end());
+    return starts;
 }
 
 const TReplay* TRecordKeeper::RecordReplay(const std::string& levelPath, int32_t startId) {

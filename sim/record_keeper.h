@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "shell/settings.h"
 #include "sim/ghost.h"
@@ -69,6 +70,8 @@ public:
         std::string problem;
     };
     TRecordInfo Lookup(const std::string& levelPath, int32_t startId = -1);
+    // The starts other than its default that a level has records from.
+    std::vector<int32_t> OtherStarts(const std::string& levelPath) const;
     // The proved replay of a level's record; null when there is none.
     const TReplay* RecordReplay(const std::string& levelPath, int32_t startId = -1);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cmath>
 #include <type_traits>
 #include <cstring>
 #include <deque>
@@ -90,6 +91,28 @@ public:
 
 private:
     TByteReader& in_;
+};
+
+// Looks at every number of a state that was read: each must be finite and
+// of a size a run can reach (the physics keeps positions far below it), so
+// that no conversion the game makes from them overflows.
+class TStateCheck {
+public:
+    static constexpr double kLargest = 1e15;
+
+    void operator()(double value) { Look(value); }
+    void operator()(float value) { Look(value); }
+    template <typename T>
+    void operator()(const T&) {}
+    template <typename TContainer, typename TVisit>
+    void Sequence(TContainer& items, uint64_t /*limit*/, TVisit&& visit) {
+        for (auto& item : items) visit(item);
+    }
+    bool Ok() const { return ok_; }
+
+private:
+    void Look(double value) { ok_ = ok_ && std::isfinite(value) && std::fabs(value) <= kLargest; }
+    bool ok_ = true;
 };
 
 template <typename TArchive>
@@ -279,17 +302,17 @@ void TransferResult(TArchive& a, TRunResult& result) {
     TransferVec(a, result.ballVelocity);
 }
 
-void PutHeader(std::string& out, const std::string& body) {
+}  // namespace
+
+std::string SealReplayBody(std::string_view body) {
     TByteWriter header;
     header.Bytes(std::string_view(TReplay::kMagic, 8));
     header.U32(TReplay::kVersion);
     header.U64(body.size());
     const TSha256Digest digest = TSha256::Of(body);
     header.Bytes(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
-    out = header.Written() + body;
+    return header.Written() + std::string(body);
 }
-
-}  // namespace
 
 std::string EncodeReplay(const TReplay& replay) {
     TByteWriter body;
@@ -301,9 +324,7 @@ std::string EncodeReplay(const TReplay& replay) {
     TransferAttempt(writer, start);
     body.Varint(replay.opCount);
     body.String(replay.ops);
-    std::string out;
-    PutHeader(out, body.Written());
-    return out;
+    return SealReplayBody(body.Written());
 }
 
 bool DecodeReplay(std::string_view bytes, TReplay& replay, std::string& problem) {
@@ -361,6 +382,21 @@ bool DecodeReplay(std::string_view bytes, TReplay& replay, std::string& problem)
     if (!in.Ok() || !in.AtEnd()) {
         problem = "it is damaged (its content cannot be read at byte " +
                   std::to_string(TReplay::kHeaderSize + in.Position()) + ")";
+        return false;
+    }
+    TStateCheck check;
+    TransferResult(check, read.result);
+    TransferAttempt(check, read.start);
+    if (!check.Ok()) {
+        problem = "it is damaged (it holds a number no run can reach)";
+        return false;
+    }
+    const TAttemptState& start = read.start;
+    // The clock readings are milliseconds of a 32-bit tick count.
+    constexpr double kLatestMilliseconds = 4294967295.0;
+    if (!(start.now >= 0 && start.now <= kLatestMilliseconds) || start.lastTick < 0 || start.runTicks < 0 ||
+        start.lastTick > static_cast<int64_t>(kLatestMilliseconds) || start.physics.catchUp > TPhysicsSettings::kMaxCatchUp) {
+        problem = "it is damaged (its clock or its catch-up cannot be)";
         return false;
     }
     if (read.start.levelPath.empty()) {

@@ -28,6 +28,8 @@ struct TReplay {
 };
 
 std::string EncodeReplay(const TReplay& replay);
+// A whole file around `body`: the header with this version and the body's checksum.
+std::string SealReplayBody(std::string_view body);
 // False when `bytes` is not a whole, undamaged replay this version can play;
 // `problem` then ends a sentence such as "The replay cannot be used: ...".
 bool DecodeReplay(std::string_view bytes, TReplay& replay, std::string& problem);

@@ -142,9 +142,19 @@ bool TGameSession::Launch(const std::string& program, const std::vector<std::str
     return !window_.empty();
 }
 
-void TGameSession::SendKey(const std::string& key) const {
+void TGameSession::SendKey(const std::string& key, const char* action) const {
     if (window_.empty()) return;
-    std::system(("xdotool windowfocus --sync " + window_ + " key " + key + " > /dev/null 2>&1").c_str());
+    std::system(("xdotool windowfocus --sync " + window_ + " " + action + " " + key + " > /dev/null 2>&1").c_str());
+}
+
+void TGameSession::HoldKey(const std::string& key) {
+    SendKey(key, "keydown");
+    if (WaitForFrame()) WaitForFrame();
+}
+
+void TGameSession::ReleaseKey(const std::string& key) {
+    SendKey(key, "keyup");
+    if (WaitForFrame()) WaitForFrame();
 }
 
 void TGameSession::Keys(const std::string& keys) {
@@ -168,9 +178,14 @@ void TGameSession::Keys(const std::string& keys) {
     }
 }
 
-void TGameSession::Click() {
+void TGameSession::Click() { ClickButton(1); }
+
+void TGameSession::RightClick() { ClickButton(3); }
+
+void TGameSession::ClickButton(int button) {
     if (window_.empty()) return;
-    std::system(("xdotool windowfocus --sync " + window_ + " click 1 > /dev/null 2>&1").c_str());
+    std::system(("xdotool windowfocus --sync " + window_ + " click " + std::to_string(button) + " > /dev/null 2>&1")
+                    .c_str());
     if (WaitForFrame()) WaitForFrame();
 }
 

@@ -134,17 +134,17 @@ TEST_F(TPlayerAids, TheBallShowsAtEveryLevelsStartAndAfterARestart) {
 
 // The menu's cursor is a reticle: its drawn centre is the point a click
 // picks. The cursor is moved (mouse counts are virtual-screen units) onto the
-// fourth button, Quit; the reticle drawn there, found from two pictures with
+// last button, Quit; the reticle drawn there, found from two pictures with
 // the cursor at two places, has its centre where the cursor is.
 TEST_F(TPlayerAids, AClickPicksTheButtonUnderTheReticlesCentre) {
     TGameSession game;
     ASSERT_TRUE(game.Start(kSilent)) << game.Output();
     ASSERT_TRUE(game.WaitForFrame());  // the menu is up and has the mouse
     // The cursor starts at the configured size's halves, 1024 x 768: (512, 384).
-    game.MoveMouse(0, -60);  // (512, 324): over Quit, the rows 294 to 360
+    game.MoveMouse(0, 16);  // (512, 400): over Quit, the rows 360 to 426
     TImage first;
     ASSERT_TRUE(game.Screenshot(first));
-    game.MoveMouse(50, 0);  // (562, 324): still over Quit
+    game.MoveMouse(50, 0);  // (562, 400): still over Quit
     TImage second;
     ASSERT_TRUE(game.Screenshot(second));
     ASSERT_EQ(first.Width(), second.Width());
@@ -166,7 +166,7 @@ TEST_F(TPlayerAids, AClickPicksTheButtonUnderTheReticlesCentre) {
     }
     ASSERT_GT(count, 20);
     EXPECT_NEAR(sumX / count, 512 * scale, 3.0);
-    EXPECT_NEAR(sumY / count, 324 * first.Height() / 600.0, 3.0);
+    EXPECT_NEAR(sumY / count, 400 * first.Height() / 600.0, 3.0);
     game.MoveMouse(-50, 0);
     game.Click();
     EXPECT_EQ(game.WaitForExit(), 0) << game.Output();

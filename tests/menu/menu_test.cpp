@@ -5,7 +5,11 @@
 #include <algorithm>
 
 #include "input/scripted_input.h"
+#include "shell/manual_clock.h"
 #include "sim/headless_services.h"
+#include "sim/record_keeper.h"
+#include "sim/replay_viewer.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -33,9 +37,11 @@ public:
     int screenshots = 0;
 };
 
-struct TMenuFixture : ::testing::Test {
-    TMenuFixture() {
+// The menus with scripted input and a recording painter.
+struct TMenuDriver {
+    void Start(TRecordKeeper* records = nullptr, TReplayViewer* viewer = nullptr) {
         input.Init(&keyboard, &mouse, &messages);
+        if (records) menu.SetRecords(records, viewer);
         menu.Init(&painter, &input, &events, &textures);
     }
     void Frame() {
@@ -48,16 +54,6 @@ struct TMenuFixture : ::testing::Test {
         keyboard.Release(key);
         Frame();
     }
-    // Moves the cursor to a virtual-screen point and optionally clicks there.
-    void PointAt(int x, int y, bool click) {
-        mouse.Move(x - menu.cursorX, y - menu.cursorY);
-        mouse.SetButton(0, click);
-        Frame();
-        if (click) {
-            mouse.SetButton(0, false);
-            Frame();
-        }
-    }
 
     TScriptedKeyboard keyboard;
     TScriptedMouse mouse;
@@ -68,6 +64,20 @@ struct TMenuFixture : ::testing::Test {
     TCountingTextureCache textures;
     TMenu menu;
     TGameState state = gsMenu;
+};
+
+struct TMenuFixture : ::testing::Test, TMenuDriver {
+    TMenuFixture() { Start(); }
+    // Moves the cursor to a virtual-screen point and optionally clicks there.
+    void PointAt(int x, int y, bool click) {
+        mouse.Move(x - menu.cursorX, y - menu.cursorY);
+        mouse.SetButton(0, click);
+        Frame();
+        if (click) {
+            mouse.SetButton(0, false);
+            Frame();
+        }
+    }
 };
 
 }  // namespace
@@ -232,4 +242,91 @@ TEST_F(TMenuFixture, CursorWrapsAroundTheEdges) {
 TEST_F(TMenuFixture, PrintScreenRequestsAScreenshot) {
     Tap(key_code::kPrintScreen);
     EXPECT_EQ(painter.screenshots, 1);
+}
+
+namespace {
+
+// The menus of a game directory that keeps records: a level list of three
+// levels (one named twice), their pars, and a records folder.
+struct TRecordsMenuFixture : ::testing::Test, TMenuDriver {
+    TRecordsMenuFixture() : cd(dir.Path()), records(dir.File("Records")), viewer(clock, {}) {
+        dir.Write("Levels/levels.m3u", "#EXTM3U\n#EXTINF:0,a\nLevels/01_first_swing.DME\n#EXTINF:0,b\n"
+                                       "Levels/02_hook_shot.DME\n#EXTINF:0,c\nLevels/03_the_well.DME\n"
+                                       "#EXTINF:0,a\nLevels/01_first_swing.DME\n");
+        dir.Write("Levels/par.ini", "[Par]\n01_first_swing.DME=1.5\n03_the_well.DME=62.25\n");
+        for (const char* level : {"01_first_swing", "02_hook_shot", "03_the_well"}) {
+            dir.Write("Levels/" + std::string(level) + ".DME", "a level");
+        }
+        TRecordSettings settings;
+        settings.keep = true;
+        records.Configure(settings);
+        Start(&records, &viewer);
+    }
+    bool Printed(const std::string& words) const {
+        return std::any_of(painter.calls.begin(), painter.calls.end(),
+                           [&](const std::string& call) { return call.find(words) != std::string::npos; });
+    }
+
+    TTempDir dir;
+    TScopedCurrentDir cd;
+    TManualClock clock;
+    TRecordKeeper records;
+    TReplayViewer viewer;
+};
+
+}  // namespace
+
+TEST_F(TRecordsMenuFixture, TheMainMenuLeadsToTheRecordsAndEscapeComesBack) {
+    menu.Draw();
+    EXPECT_TRUE(Printed("button 3"));  // the records button
+    Tap(key_code::kDown);
+    Tap(key_code::kEnter);
+    ASSERT_EQ(menu.Current(), menu.RecordsScreen());
+    Tap(key_code::kEscape);
+    EXPECT_EQ(state, gsMenu);
+    EXPECT_NE(menu.Current(), menu.RecordsScreen());
+    Tap(key_code::kEscape);  // the main menu's Escape still quits
+    EXPECT_EQ(state, gsQuit);
+}
+
+TEST_F(TRecordsMenuFixture, EachLevelIsListedOnceWithItsParAndRecord) {
+    dir.Write("Records/02_hook_shot.replay", "not a replay at all");
+    dir.Write("Records/03_the_well.start2.replay", "VANTORUN");
+    menu.ShowScreen(TMenu::kRecordsScreen);
+    const std::vector<TRecordsMenu::TLine>& lines = menu.RecordsScreen()->Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].title, "01 first swing");
+    EXPECT_EQ(lines[0].par, 1.5);
+    EXPECT_FALSE(lines[0].hasRecord);
+    EXPECT_EQ(lines[1].title, "02 hook shot");
+    EXPECT_LT(lines[1].par, 0.0);
+    EXPECT_NE(lines[1].problem.find("not a Vanto replay"), std::string::npos) << lines[1].problem;
+    EXPECT_EQ(lines[3].title, "03 the well (start 2)");
+    EXPECT_EQ(lines[3].startId, 2);
+    EXPECT_NE(lines[3].problem.find("cut short"), std::string::npos) << lines[3].problem;
+
+    menu.Draw();
+    EXPECT_TRUE(Printed("> 01 first swing"));
+    EXPECT_TRUE(Printed(" 0:1.500"));
+    EXPECT_TRUE(Printed(" 1:2.250"));
+    EXPECT_TRUE(Printed("unusable"));
+    Tap(key_code::kEnter);  // nothing to watch
+    EXPECT_EQ(state, gsMenu);
+    painter.calls.clear();
+    menu.Draw();
+    EXPECT_TRUE(Printed("01 first swing has no record yet."));
+    for (int i = 0; i < 4; ++i) Tap(key_code::kDown);
+    Tap(key_code::kEnter);  // "Back"
+    EXPECT_NE(menu.Current(), menu.RecordsScreen());
+}
+
+TEST_F(TRecordsMenuFixture, WithoutRecordsKeptTheMainMenuIsThePlainOne) {
+    TRecordSettings off;
+    records.Configure(off);
+    TMenu plain;
+    plain.SetRecords(&records, &viewer);
+    plain.Init(&painter, &input, &events, &textures);
+    painter.calls.clear();
+    plain.Draw();
+    EXPECT_FALSE(Printed("button 3"));
 }

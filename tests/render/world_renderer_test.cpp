@@ -200,10 +200,10 @@ TEST_F(WorldRendererTest, BallSitsAtTheScreenCentreInItsTextureColour) {
     }
 }
 
-// The ghost: the ball's texture in the ghost tint, half through to what
-// lies behind, and nothing written to the depth buffer.
+// The ghost: a ball in the ghost colour whatever the ball's texture, half
+// through to what lies behind, and nothing written to the depth buffer.
 TEST_F(WorldRendererTest, TheGhostIsATintedTranslucentBallThatHidesNothing) {
-    view_.ballTexture = Solid({255, 255, 255, 255});
+    view_.ballTexture = Solid({200, 120, 40, 255});
     glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);

@@ -64,6 +64,16 @@ TEST(Settings, ReadsTypedValuesWithoutValidation) {
     EXPECT_EQ(ReadKeySettings(path).left, 203);
 }
 
+// Catch-up beyond a second of ticks would replay a long stall tick by tick.
+TEST(Settings, CatchUpStopsAtASecondOfTicks) {
+    TTempDir dir;
+    for (const auto& [text, expected] : {std::pair<const char*, int>{"8", 8}, {"64", 64}, {"65", 64},
+                                         {"2000000000", 64}, {"0", 0}, {"-3", -3}}) {
+        const std::string path = dir.Write("settings.ini", std::string("[Physics]\r\ncatch_up=") + text + "\r\n");
+        EXPECT_EQ(ReadPhysicsSettings(path).catchUp, expected) << text;
+    }
+}
+
 TEST(Settings, DefaultPathIsTheCurrentDirectory) {
     TTempDir dir;
     dir.Write("settings.ini", "[Camera]\nz=-900\n");

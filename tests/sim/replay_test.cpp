@@ -408,6 +408,33 @@ TEST_F(TReplayFixture, ClaimsTheRunDoesNotReproduceAreNotProved) {
     }
 }
 
+// A sealed file that holds what no run can reach is refused before it is
+// played: the world would convert such numbers beyond any integer.
+TEST_F(TReplayFixture, NumbersNoRunCanReachAreRefusedEvenSealed) {
+    const TReplay good = RecordOne(8);
+    struct TEdit {
+        const char* name;
+        void (*apply)(TReplay& replay);
+    };
+    const TEdit edits[] = {
+        {"a ball nowhere", [](TReplay& r) { r.start.ball.position.x = std::nan(""); }},
+        {"an endless gravity", [](TReplay& r) { r.start.physics.gravity = INFINITY; }},
+        {"a clock before its start", [](TReplay& r) { r.start.now = -1.0; }},
+        {"a clock beyond its range", [](TReplay& r) { r.start.now = 1e12; }},
+        {"a negative run", [](TReplay& r) { r.start.runTicks = -5; }},
+        {"a catch-up beyond a second", [](TReplay& r) { r.start.physics.catchUp = TPhysicsSettings::kMaxCatchUp + 1; }},
+        {"a time beyond reach", [](TReplay& r) { r.result.seconds = 1e300; }},
+    };
+    for (const TEdit& edit : edits) {
+        TReplay edited = good;
+        edit.apply(edited);
+        TReplay read;
+        std::string problem;
+        EXPECT_FALSE(DecodeReplay(EncodeReplay(edited), read, problem)) << edit.name;
+        EXPECT_NE(problem.find("it is damaged"), std::string::npos) << edit.name << ": " << problem;
+    }
+}
+
 TEST_F(TReplayFixture, AChangedLevelIsNamedAsTheReason) {
     const TReplay replay = RecordOne(8);
     TLevelSpec moved = DropRoom();
@@ -541,9 +568,9 @@ TEST_F(TRecordsFixture, TheGhostRunsTickForTickWithThePlayer) {
     Frames(3);
     renderer.ghosts.clear();
     Frames(1);
-    ASSERT_EQ(renderer.ghosts.size(), 1u);  // waiting at the start with the player
-    EXPECT_EQ(renderer.ghosts.back(), record.start.ball.position);
+    EXPECT_TRUE(renderer.ghosts.empty());  // not over the player's ball until the run starts
     Tap(key_code::kEnter);
+    Frames(1);  // the key starts the run
     // The player only hangs on; the ghost drops into the end zone and is gone.
     bool moved = false;
     int shown = 0;
@@ -565,9 +592,16 @@ TEST_F(TRecordsFixture, TheGhostRunsTickForTickWithThePlayer) {
     EXPECT_EQ(game.ball.position, record.start.ball.position);
     // A restart brings it back to the start with the player.
     Tap(88);
+    renderer.ghosts.clear();
     Frames(2);
+    EXPECT_TRUE(renderer.ghosts.empty());
+    Tap(key_code::kEnter);
+    Frames(1);
+    renderer.ghosts.clear();
+    Frames(1);
     ASSERT_EQ(renderer.ghosts.size(), 1u);
-    EXPECT_EQ(renderer.ghosts.back(), record.start.ball.position);
+    const int64_t tick = game.RunTicks();
+    EXPECT_EQ(renderer.ghosts.back(), tick == 0 ? record.start.ball.position : recorded[tick]) << tick;
     Tap(34);  // G hides it
     renderer.ghosts.clear();
     Frames(2);

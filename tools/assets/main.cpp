@@ -28,10 +28,12 @@ namespace {
 
 // Labels of the two button sheets, by button id. The main menu's second and
 // the in-game menu's third button have no action: they tell the player
-// something useful instead.
+// something useful instead. The main menu shows "Records" only while
+// records are kept.
 const TMenuLabel kMainMenuLabels[] = {
     {1, "New Game", false},
     {2, "Settings: run vanto_config", true},
+    {3, "Records", false},
     {4, "Credits", false},
     {5, "Quit", false},
 };
@@ -56,7 +58,7 @@ void WritePictures(TOutputDir& out) {
 
     const TFont font(TFont::FindBoldSans());
     WritePicture(out, "Menu/background.png", MakeMenuBackground(), true);
-    WritePicture(out, "Menu/MainMenu.png", MakeButtonSheet(font, "VANTO", kMainMenuLabels, 4), true);
+    WritePicture(out, "Menu/MainMenu.png", MakeButtonSheet(font, "VANTO", kMainMenuLabels, 5), true);
     WritePicture(out, "Menu/GameMenu.png", MakeButtonSheet(font, "PAUSED", kGameMenuLabels, 4), true);
     WritePicture(out, "Menu/Credits.png", MakeCredits(font), true);
 }

@@ -1,0 +1,50 @@
+// Watching a replay in the game window: the recorded run played at the pace
+// it was recorded, drawn with the game's own renderer, with a line saying
+// what is shown. The main loop gives it the frames while the player watches.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "shell/clock_source.h"
+#include "sim/game_services.h"
+#include "sim/replay_file.h"
+#include "sim/replay_player.h"
+
+class TReplayViewer {
+public:
+    // After the run reaches its end, it stays on screen this long.
+    static constexpr uint32_t kHoldMilliseconds = 2000;
+
+    struct TLinks {
+        IGameWindow* window = nullptr;
+        IGameRenderer* renderer = nullptr;
+        ITextureCache* levelTextures = nullptr;
+    };
+
+    TReplayViewer(IClockSource& clock, const TLinks& links) : clock_(&clock), links_(links) {}
+    ~TReplayViewer();
+
+    // Starts showing `replay` (copied), titled `title`; false, with the
+    // reason, when its level cannot be loaded.
+    bool Start(const TReplay& replay, const std::string& title, std::string& problem);
+    // One frame: the replay played up to the time since it started, then
+    // drawn. False once it is over (and held), when the viewer stops.
+    bool Frame();
+    void Stop();
+    bool Active() const { return player_ != nullptr; }
+
+private:
+    IClockSource* clock_;
+    TLinks links_;
+    std::unique_ptr<TReplay> replay_;
+    std::unique_ptr<TReplayPlayer> player_;
+    std::string title_;
+    uint32_t startedAt_ = 0;
+    uint32_t recordedStart_ = 0;
+    // Loaded once, for every run shown.
+    TTextureHandle cursorTexture_ = 0;
+    uint32_t endedAt_ = 0;
+    bool ended_ = false;
+};
