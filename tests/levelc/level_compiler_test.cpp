@@ -502,6 +502,36 @@ TEST(LevelCompiler, WarnsAboutWhatLooksLikeAMistake) {
     EXPECT_TRUE(quiet.warnings.empty());
 }
 
+// A deadly outline must not look like anything safe in its level.
+TEST(LevelCompiler, ADeadlyLookSharedWithASafeSurfaceIsNamed) {
+    struct TCase {
+        const char* name;
+        std::vector<std::string> objects;
+        std::string mapExtra;
+        const char* warning;  // empty: no warning about the look
+    };
+    const std::string rock = Props({Prop("texture", "string", R"("rock.png")")});
+    const TCase cases[] = {
+        {"a deadly wall in a safe wall's texture",
+         RoomWith({Rect(9, "DEATH wall", 0, 300, 50, 50, rock), Rect(10, "wall", 100, 300, 50, 50, rock)}), "",
+         "the deadly outline wears 'rock.png', which"},
+        {"a deadly pit in the backdrop's lava", RoomWith({Rect(9, "DEATH pit", 0, 300, 50, 50)}),
+         Props({Prop("backdrop", "string", R"("lava.png")")}), "'lava.png', which the backdrop also wears"},
+        {"the compiler's own looks", RoomWith({Rect(9, "DEATH pit", 0, 300, 50, 50), Rect(10, "wall", 100, 300, 50, 50)}),
+         "", ""},
+    };
+    for (const TCase& c : cases) {
+        TTempDir dir;
+        const TCompileRun run = CompileText(dir, Map(c.objects, c.mapExtra));
+        ASSERT_TRUE(run.ok) << c.name << ": " << run.error;
+        if (*c.warning) {
+            EXPECT_TRUE(HasWarning(run, c.warning)) << c.name;
+        } else {
+            EXPECT_FALSE(HasWarning(run, "the deadly outline wears")) << c.name;
+        }
+    }
+}
+
 TEST(LevelCompiler, TheNearestPropertyWins) {
     TTempDir dir;
     const TCompileRun run = CompileText(

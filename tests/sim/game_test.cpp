@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <algorithm>
 
 #include "input/scripted_input.h"
@@ -259,6 +261,33 @@ TEST_F(TGameFixture, AFourthCollisionRestartsAtTheNextSteppingFrame) {
     EXPECT_FALSE(game.playing);
     EXPECT_EQ(game.clock.gameCollisions, 0);
     EXPECT_NE(std::find(sound.calls.begin(), sound.calls.end(), "StopZoneSounds"), sound.calls.end());
+}
+
+// The player aids tell what happened: a death flashes and has its own sound,
+// the collision limit says why the run starts over. Without them, neither.
+TEST_F(TGameFixture, WithFeedbackADeathFlashesAndSoundsAndTheCollisionLimitSaysWhy) {
+    for (const bool feedback : {false, true}) {
+        SCOPED_TRACE(feedback ? "feedback on" : "feedback off");
+        std::ofstream(dir.File("settings.ini")) << "[Video]\nfeedback=" << (feedback ? 1 : 0) << "\n";
+        TLevelSpec spec = Room("VANTO", {0, 0});
+        spec.lines = {{"DEATHFLOOR", {{-1000, -60}, {1000, -60}}}};
+        WriteLevels({spec});
+        game.NewGame();
+        StartRun();
+        sound.calls.clear();
+        for (int i = 0; i < 40 && game.playing; ++i) Frame(++tick);
+        ASSERT_FALSE(game.playing);
+        EXPECT_EQ(game.feedback.Flashing(), feedback);
+        const bool deathSound = std::find(sound.calls.begin(), sound.calls.end(),
+                                          "PlayEffect " + std::to_string(effect_number::kDeath)) != sound.calls.end();
+        EXPECT_EQ(deathSound, feedback);
+
+        StartRun();
+        game.clock.gameCollisions = TGame::kMaxCollisions + 1;
+        Frame(++tick);
+        EXPECT_FALSE(game.playing);
+        EXPECT_EQ(game.feedback.Notice(), feedback ? "Too many collisions - back to the start" : "");
+    }
 }
 
 TEST_F(TGameFixture, HudLines) {
