@@ -142,19 +142,9 @@ bool TGameSession::Launch(const std::string& program, const std::vector<std::str
     return !window_.empty();
 }
 
-void TGameSession::SendKey(const std::string& key, const char* action) const {
+void TGameSession::SendKey(const std::string& key) const {
     if (window_.empty()) return;
-    std::system(("xdotool windowfocus --sync " + window_ + " " + action + " " + key + " > /dev/null 2>&1").c_str());
-}
-
-void TGameSession::HoldKey(const std::string& key) {
-    SendKey(key, "keydown");
-    if (WaitForFrame()) WaitForFrame();
-}
-
-void TGameSession::ReleaseKey(const std::string& key) {
-    SendKey(key, "keyup");
-    if (WaitForFrame()) WaitForFrame();
+    std::system(("xdotool windowfocus --sync " + window_ + " key " + key + " > /dev/null 2>&1").c_str());
 }
 
 void TGameSession::Keys(const std::string& keys) {

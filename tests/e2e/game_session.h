@@ -46,9 +46,6 @@ public:
     // (it asks for a screenshot and waits for the picture). False when none
     // comes: a message box is up, or the game has ended.
     bool WaitForFrame();
-    // Holds a key down, or lets it go, then waits for two frames as Keys does.
-    void HoldKey(const std::string& key);
-    void ReleaseKey(const std::string& key);
     // Clicks the left mouse button where the pointer is, then waits for two
     // frames as Keys does.
     void Click();
@@ -88,7 +85,7 @@ private:
     bool Launch(const std::string& program, const std::vector<std::string>& environment,
                 const std::string& windowName);
     void Kill();
-    void SendKey(const std::string& key, const char* action = "key") const;
+    void SendKey(const std::string& key) const;
     void ClickButton(int button);
     bool TakeScreenshot(TImage& picture, bool keep);
 

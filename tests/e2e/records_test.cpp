@@ -4,13 +4,10 @@
 // lists the level and plays the run back.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,135 +114,122 @@ struct TRecordsEndToEnd : ::testing::Test {
 
 TEST_F(TRecordsEndToEnd, AFinishedRunIsKeptShownRacedAndPlayedBack) {
     TImage noRecordHud, noRecordList;
-    {
-        // The first game: no record yet; the swing is played and finished.
-        TGameSession game;
-        WriteCampaign(game);
-        ASSERT_TRUE(game.Start(kSilent)) << game.Output();
-        game.Keys("Down Return");  // the Records screen, second on the main menu
-        ASSERT_TRUE(game.Screenshot(noRecordList));
-        game.Keys("Escape Return");  // back, and New Game
-        ASSERT_TRUE(game.Screenshot(noRecordHud));
-        // The run: the hook up and to the right, a long swing under it (the
-        // ghost is on screen for as many frames when raced), then let go
-        // to fall into the end zone. On a display other tests share, a
-        // click can be lost; the run is then played once more.
-        std::vector<TVec2> ghostPath;
-        double widest = 0;
-        for (int attempt = 0; attempt < 3 && widest <= 60.0; ++attempt) {
-            if (attempt > 0) {
-                ASSERT_TRUE(game.Start(kSilent)) << game.Output();
-                game.Keys("Return");  // New Game
+    // The first game: no record yet; the swing is played and finished.
+    TGameSession game;
+    WriteCampaign(game);
+    ASSERT_TRUE(game.Start(kSilent)) << game.Output();
+    game.Keys("Down Return");  // the Records screen, second on the main menu
+    ASSERT_TRUE(game.Screenshot(noRecordList));
+    game.Keys("Escape Return");  // back, and New Game
+    ASSERT_TRUE(game.Screenshot(noRecordHud));
+    // The run: the hook up and to the right, a long swing under it (the
+    // ghost is on screen for as many frames when raced), then let go
+    // to fall into the end zone.
+    game.Keys("Return");  // the run starts
+    game.MoveMouse(100, 0);
+    game.Click();
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(game.WaitForFrame());
+    game.RightClick();
+    // The next level waits for its first key: the record is written by then.
+    for (int i = 0; i < 200 && !fs::exists(game.File("Records/swing.replay")); ++i) game.WaitForFrame();
+    ASSERT_TRUE(fs::exists(game.File("Records/swing.replay"))) << game.Output();
+    game.Keys("Escape Escape");
+    EXPECT_EQ(game.WaitForExit(), 0) << game.Output();
+    EXPECT_NE(game.Output().find("vanto: new record for Levels/swing.DME"), std::string::npos) << game.Output();
+    const std::vector<TVec2> ghostPath = GhostPath(game, game.File("Records/swing.replay"));
+    ASSERT_GT(ghostPath.size(), 10u);
+    double widest = 0;
+    for (const TVec2& place : ghostPath) widest = std::max(widest, std::fabs(place.x));
+    ASSERT_GT(widest, 60.0) << "the recorded run did not swing";
+
+    // The second game, from the same directory and its records.
+    // Without gravity the player's ball stays at the start and the
+    // camera on it, while the ghost plays its run with the physics it
+    // was recorded with.
+    std::string settings = ReadText(game.File("settings.ini"));
+    const size_t gravity = settings.find("gravity=");
+    ASSERT_NE(gravity, std::string::npos);
+    settings.replace(gravity, settings.find('\r', gravity) - gravity, "gravity=0");
+    game.WriteFile("settings.ini", settings);
+
+    ASSERT_TRUE(game.Start(kSilent)) << game.Output();
+    game.Keys("Down Return");
+    TImage list;
+    ASSERT_TRUE(game.Screenshot(list));
+    // The level's line, in the lower part of the screen, tells its time.
+    const int line = static_cast<int>(list.Height()) * 155 / 768;
+    EXPECT_GT(BandDifference(list, noRecordList, line, line + 15), 0.3) << "the Records screen lists no time";
+
+    // Return on the level's line plays the record back; Escape returns.
+    game.Keys("Return");
+    TImage watching;
+    ASSERT_TRUE(game.Screenshot(watching));
+    EXPECT_GT(MeanDifference(watching, list), 1.0) << "the run is not shown";
+    game.Keys("Escape");
+    TImage backAgain;
+    ASSERT_TRUE(game.Screenshot(backAgain));
+    EXPECT_LT(MeanDifference(backAgain, list), 0.5) << "Escape does not lead back to the Records screen";
+
+    game.Keys("Escape Return");  // back to the main menu, and New Game
+    TImage hud;
+    ASSERT_TRUE(game.Screenshot(hud));
+    // The clock's lines are the same; the best time's line is not.
+    EXPECT_LT(BandDifference(hud, noRecordHud, 40, 110), 0.5);
+    EXPECT_GT(BandDifference(hud, noRecordHud, 111, 126), 0.3) << "no best time on the HUD";
+
+    // The run starts: the ghost's ball appears on the path of the record.
+    game.Keys("Return");
+    const double pixelsPerUnit = (hud.Height() / 2.0) / (800.0 * std::tan(22.5 * M_PI / 180.0));
+    const double cx = hud.Width() / 2.0, cy = hud.Height() / 2.0;
+    const double ballPixels = 5.0 * pixelsPerUnit;
+    bool seen = false;
+    std::string looked;
+    // The record hangs at the start for as long as its player took to
+    // aim and shoot: pictures are taken until the ghost swings clear.
+    for (int shot = 0; shot < 80 && !seen; ++shot) {
+        TImage picture;
+        ASSERT_TRUE(game.Screenshot(picture));
+        // The best match of the ghost's ball on its path: the share of
+        // ghost-coloured pixels in the disc of each place it passes.
+        double bestShare = 0;
+        TVec2 bestPlace;
+        for (const TVec2& place : ghostPath) {
+            const double px = cx + place.x * pixelsPerUnit, py = cy - place.y * pixelsPerUnit;
+            // Clear of the player's ball, and on the picture.
+            if (std::hypot(px - cx, py - cy) < 3 * ballPixels) continue;
+            if (px < ballPixels || py < ballPixels || px > picture.Width() - ballPixels ||
+                py > picture.Height() - ballPixels) {
+                continue;
             }
-            game.Keys("Return");  // the run starts
-            game.MoveMouse(100, 0);
-            game.Click();
-            for (int i = 0; i < 40; ++i) ASSERT_TRUE(game.WaitForFrame());
-            game.RightClick();
-            // The next level waits for its first key: the record is written by then.
-            for (int i = 0; i < 200 && !fs::exists(game.File("Records/swing.replay")); ++i) game.WaitForFrame();
-            ASSERT_TRUE(fs::exists(game.File("Records/swing.replay"))) << game.Output();
-            game.Keys("Escape Escape");
-            EXPECT_EQ(game.WaitForExit(), 0) << game.Output();
-            EXPECT_NE(game.Output().find("vanto: new record for Levels/swing.DME"), std::string::npos)
-                << game.Output();
-            ghostPath = GhostPath(game, game.File("Records/swing.replay"));
-            ASSERT_GT(ghostPath.size(), 10u);
-            widest = 0;
-            for (const TVec2& place : ghostPath) widest = std::max(widest, std::fabs(place.x));
-            if (widest <= 60.0) game.RemoveFile("Records/swing.replay");
-        }
-        ASSERT_GT(widest, 60.0) << "the recorded run never swung";
-
-        // The second game, from the same directory and its records.
-        // Without gravity the player's ball stays at the start and the
-        // camera on it, while the ghost plays its run with the physics it
-        // was recorded with.
-        std::string settings = ReadText(game.File("settings.ini"));
-        const size_t gravity = settings.find("gravity=");
-        ASSERT_NE(gravity, std::string::npos);
-        settings.replace(gravity, settings.find('\r', gravity) - gravity, "gravity=0");
-        game.WriteFile("settings.ini", settings);
-
-        ASSERT_TRUE(game.Start(kSilent)) << game.Output();
-        game.Keys("Down Return");
-        TImage list;
-        ASSERT_TRUE(game.Screenshot(list));
-        // The level's line, in the lower part of the screen, tells its time.
-        const int line = static_cast<int>(list.Height()) * 155 / 768;
-        EXPECT_GT(BandDifference(list, noRecordList, line, line + 15), 0.3) << "the Records screen lists no time";
-
-        // Return on the level's line plays the record back; Escape returns.
-        game.Keys("Return");
-        TImage watching;
-        ASSERT_TRUE(game.Screenshot(watching));
-        EXPECT_GT(MeanDifference(watching, list), 1.0) << "the run is not shown";
-        game.Keys("Escape");
-        TImage backAgain;
-        ASSERT_TRUE(game.Screenshot(backAgain));
-        EXPECT_LT(MeanDifference(backAgain, list), 0.5) << "Escape does not lead back to the Records screen";
-
-        game.Keys("Escape Return");  // back to the main menu, and New Game
-        TImage hud;
-        ASSERT_TRUE(game.Screenshot(hud));
-        // The clock's lines are the same; the best time's line is not.
-        EXPECT_LT(BandDifference(hud, noRecordHud, 40, 110), 0.5);
-        EXPECT_GT(BandDifference(hud, noRecordHud, 111, 126), 0.3) << "no best time on the HUD";
-
-        // The run starts: the ghost's ball appears on the path of the record.
-        game.Keys("Return");
-        const double pixelsPerUnit = (hud.Height() / 2.0) / (800.0 * std::tan(22.5 * M_PI / 180.0));
-        const double cx = hud.Width() / 2.0, cy = hud.Height() / 2.0;
-        const double ballPixels = 5.0 * pixelsPerUnit;
-        bool seen = false;
-        std::string looked;
-        // The record hangs at the start for as long as its player took to
-        // aim and shoot: pictures are taken until the ghost swings clear.
-        for (int shot = 0; shot < 80 && !seen; ++shot) {
-            TImage picture;
-            ASSERT_TRUE(game.Screenshot(picture));
-            // The best match of the ghost's ball on its path: the share of
-            // ghost-coloured pixels in the disc of each place it passes.
-            double bestShare = 0;
-            TVec2 bestPlace;
-            for (const TVec2& place : ghostPath) {
-                const double px = cx + place.x * pixelsPerUnit, py = cy - place.y * pixelsPerUnit;
-                // Clear of the player's ball, and on the picture.
-                if (std::hypot(px - cx, py - cy) < 3 * ballPixels) continue;
-                if (px < ballPixels || py < ballPixels || px > picture.Width() - ballPixels ||
-                    py > picture.Height() - ballPixels) {
-                    continue;
-                }
-                int inside = 0, ghostly = 0;
-                const int r = static_cast<int>(ballPixels - 1.0);
-                for (int y = -r; y <= r; ++y) {
-                    for (int x = -r; x <= r; ++x) {
-                        if (x * x + y * y > r * r) continue;
-                        ++inside;
-                        if (GhostColoured(At(picture, static_cast<int>(px) + x, static_cast<int>(py) + y))) ++ghostly;
-                    }
-                }
-                const double share = static_cast<double>(ghostly) / inside;
-                if (share > bestShare) {
-                    bestShare = share;
-                    bestPlace = place;
+            int inside = 0, ghostly = 0;
+            const int r = static_cast<int>(ballPixels - 1.0);
+            for (int y = -r; y <= r; ++y) {
+                for (int x = -r; x <= r; ++x) {
+                    if (x * x + y * y > r * r) continue;
+                    ++inside;
+                    if (GhostColoured(At(picture, static_cast<int>(px) + x, static_cast<int>(py) + y))) ++ghostly;
                 }
             }
-            seen = bestShare > 0.8;
-            if (shot % 10 == 9) {
-                int anywhere = 0;
-                for (int y = 0; y < static_cast<int>(picture.Height()); ++y) {
-                    for (int x = 0; x < static_cast<int>(picture.Width()); ++x) {
-                        anywhere += GhostColoured(At(picture, x, y));
-                    }
-                }
-                looked += " " + std::to_string(bestShare) + " at (" + std::to_string(bestPlace.x) + ", " +
-                          std::to_string(bestPlace.y) + ") of " + std::to_string(anywhere) + " ghostly pixels;";
+            const double share = static_cast<double>(ghostly) / inside;
+            if (share > bestShare) {
+                bestShare = share;
+                bestPlace = place;
             }
         }
-        EXPECT_TRUE(seen) << "the ghost's best matches:" << looked << " the record's path reaches x " << widest
-                          << " in " << ghostPath.size() << " ticks";
-        game.Keys("Escape Escape");
-        EXPECT_EQ(game.WaitForExit(), 0) << game.Output();
+        seen = bestShare > 0.8;
+        if (shot % 10 == 9) {
+            int anywhere = 0;
+            for (int y = 0; y < static_cast<int>(picture.Height()); ++y) {
+                for (int x = 0; x < static_cast<int>(picture.Width()); ++x) {
+                    anywhere += GhostColoured(At(picture, x, y));
+                }
+            }
+            looked += " " + std::to_string(bestShare) + " at (" + std::to_string(bestPlace.x) + ", " +
+                      std::to_string(bestPlace.y) + ") of " + std::to_string(anywhere) + " ghostly pixels;";
+        }
     }
+    EXPECT_TRUE(seen) << "the ghost's best matches:" << looked << " the record's path reaches x " << widest
+                      << " in " << ghostPath.size() << " ticks";
+    game.Keys("Escape Escape");
+    EXPECT_EQ(game.WaitForExit(), 0) << game.Output();
 }
