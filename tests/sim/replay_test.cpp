@@ -453,12 +453,7 @@ TEST_F(TReplayFixture, AChangedLevelIsNamedAsTheReason) {
 // The game with records kept, as the shipped settings have it.
 struct TRecordsFixture : TReplayFixture {
     TRecordsFixture() : keeper(dir.File("Records")) {
-        TGameLinks links;
-        links.input = &input;
-        links.sound = &sound;
-        links.events = &events;
-        links.window = &window;
-        links.renderer = &renderer;
+        TGameLinks links = game.Links();
         links.records = &keeper;
         game.SetLinks(links);
     }

@@ -40,6 +40,14 @@ void Usage() {
                  "                   exit 0 when it does, 1 when it does not, 2 when unreadable\n");
 }
 
+// The game reads its files relative to its directory, and so does the simulator.
+bool EnterGameDirectory(const std::string& gameDir) {
+    std::error_code error;
+    std::filesystem::current_path(gameDir, error);
+    if (error) std::fprintf(stderr, "vanto_sim: cannot enter %s\n", gameDir.c_str());
+    return !error;
+}
+
 std::string DescribeResult(const TRunResult& result) {
     char seconds[64];
     std::snprintf(seconds, sizeof seconds, "%.17g", result.seconds);
@@ -146,12 +154,7 @@ int main(int argc, char** argv) {
             Usage();
             return 2;
         }
-        std::error_code cdError;
-        std::filesystem::current_path(gameDir, cdError);
-        if (cdError) {
-            std::fprintf(stderr, "vanto_sim: cannot enter %s\n", gameDir.c_str());
-            return 2;
-        }
+        if (!EnterGameDirectory(gameDir)) return 2;
         return PlayReplay(replayPath);
     }
     if (scriptPath.empty()) {
@@ -172,12 +175,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::error_code cdError;
-    std::filesystem::current_path(gameDir, cdError);
-    if (cdError) {
-        std::fprintf(stderr, "vanto_sim: cannot enter %s\n", gameDir.c_str());
-        return 2;
-    }
+    if (!EnterGameDirectory(gameDir)) return 2;
 
     THeadlessGame run(script.tickMilliseconds);
     if (scan) run.Game().physics.SetOutlineSearch(TPhysicsWorld::TOutlineSearch::kScan);
