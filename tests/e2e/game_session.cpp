@@ -110,6 +110,7 @@ bool TGameSession::StartConfigTool() {
 bool TGameSession::Launch(const std::string& program, const std::vector<std::string>& environment,
                           const std::string& windowName) {
     window_.clear();
+    launchProblem_.clear();
     const std::string output = File(kOutputFile);
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -135,11 +136,31 @@ bool TGameSession::Launch(const std::string& program, const std::vector<std::str
         ::_exit(127);
     }
     for (const auto deadline = Deadline(kPatienceSeconds); TClock::now() < deadline && window_.empty();) {
-        if (!Running()) return false;
+        if (!Running()) break;
         window_ = Capture("xdotool search --onlyvisible --name '" + windowName + "' 2>/dev/null | head -1");
         if (window_.empty()) Pause(0.25);
     }
+    if (window_.empty()) launchProblem_ = DescribeMissingWindow(windowName);
     return !window_.empty();
+}
+
+// What stands in the window's place: the program's end, a message box, or
+// where each of its threads is waiting.
+std::string TGameSession::DescribeMissingWindow(const std::string& windowName) {
+    std::string text = "[session] no window named " + windowName + " appeared: ";
+    if (!Running()) return text + "the program ended with status " + std::to_string(exitStatus_) + "\n";
+    text += "the program still runs after " + std::to_string(static_cast<int>(kPatienceSeconds)) + " s";
+    const std::vector<std::string> boxes = ClasslessWindows();
+    if (boxes.size() >= 2) {
+        text += "; a message box is up: " + Capture("xdotool getwindowname " + boxes.back() + " 2>/dev/null");
+    }
+    text += "\n[session] visible windows: " +
+            Capture("for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do "
+                    "printf '%s ' \"$(xdotool getwindowname $w 2>/dev/null)\"; done");
+    const std::string threads = "/proc/" + std::to_string(pid_) + "/task";
+    text += "\n[session] its threads wait in: " +
+            Capture("for t in " + threads + "/*; do printf '%s ' \"$(cat $t/comm):$(cat $t/wchan)\"; done");
+    return text + "\n";
 }
 
 void TGameSession::SendKey(const std::string& key) const {
@@ -297,7 +318,7 @@ bool TGameSession::WaitForSound(const std::string& mixFile) {
     return false;
 }
 
-std::string TGameSession::Output() const { return TTempDir::ReadFile(File(kOutputFile)); }
+std::string TGameSession::Output() const { return TTempDir::ReadFile(File(kOutputFile)) + launchProblem_; }
 
 double MeanDifference(const TImage& a, const TImage& b) {
     if (a.Width() != b.Width() || a.Height() != b.Height() || a.DataSize() != b.DataSize() ||

@@ -78,7 +78,8 @@ public:
     // into `mixFile` (the session's SDL_DISKAUDIOFILE); false after the
     // longest wait.
     static bool WaitForSound(const std::string& mixFile);
-    // Everything the program wrote to stdout and stderr.
+    // Everything the program wrote to stdout and stderr, and, when its
+    // window never appeared, what the session saw instead.
     std::string Output() const;
 
 private:
@@ -88,12 +89,14 @@ private:
     void SendKey(const std::string& key) const;
     void ClickButton(int button);
     bool TakeScreenshot(TImage& picture, bool keep);
+    std::string DescribeMissingWindow(const std::string& windowName);
 
     TTempDir dir_;
     bool program_is_tool_ = false;
     pid_t pid_ = -1;
     int exitStatus_ = -1;
     std::string window_;
+    std::string launchProblem_;
 };
 
 // How different two pictures of the same size look: the mean of the absolute
