@@ -51,7 +51,13 @@ TInputFile TInputFile::Open(const std::string& path, TFileKind kind) {
     TInputFile result;
 #ifdef _WIN32
     // Windows has no FIFO in the file system and opening never waits for a
-    // writer; a device name (CON, NUL, a pipe) is not a disk file.
+    // writer; a device name (CON, NUL, a pipe) is not a disk file. A folder
+    // cannot be opened at all, which would read as a denied permission.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        result.problem_ = "it is not a regular file";
+        return result;
+    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         result.problem_ = SystemProblem(errno);

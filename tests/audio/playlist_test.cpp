@@ -1,12 +1,12 @@
 #include "audio/playlist.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -97,16 +97,14 @@ TEST(Playlist, FilesThatAreNoListSayWhy) {
         std::string path;
         const char* problem;
     };
-    const std::string fifo = dir.File("pipe.m3u");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const TCase cases[] = {
+    std::vector<TCase> cases = {
         {dir.File("missing.m3u"), "no such file"},
-        {fifo, "not a regular file"},
-        {"/dev/zero", "not a regular file"},
-        {dir.Path().string(), "not a regular file"},
         {dir.Write("wide.m3u", std::string("\xFE\xFF\0#", 4)), "UTF-16"},
         {dir.Write("plain.m3u", "a.ogg\r\n"), "first line is not"},
     };
+    const std::vector<std::string> special = NotRegularFiles(dir, "pipe.m3u");
+    ASSERT_FALSE(special.empty());
+    for (const std::string& path : special) cases.push_back({path, "not a regular file"});
     for (const TCase& c : cases) {
         TPlaylist list;
         TPlaylistReport report;

@@ -1,7 +1,6 @@
 #include "level/scene.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include "level/name_hash.h"
 #include "level/scene_writer.h"
 #include "tests/support/scene_fixtures.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 
 using namespace fixtures;
@@ -273,9 +273,9 @@ TEST_F(SceneFile, ClearEmptiesEverythingAndAllowsReloading) {
 
 // Files that are no level file at all: the reader returns at once.
 TEST_F(SceneFile, OnlyARegularFileWithinTheLevelSizeIsRead) {
-    const std::string fifo = dir.File("pipe.DME");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path : {fifo, std::string("/dev/zero"), dir.Path().string()}) {
+    const std::vector<std::string> special = NotRegularFiles(dir, "pipe.DME");
+    ASSERT_FALSE(special.empty());
+    for (const std::string& path : special) {
         EXPECT_EQ(scene.Load(path), kSceneCannotOpen) << path;
         EXPECT_EQ(scene.openProblem, "it is not a regular file") << path;
     }

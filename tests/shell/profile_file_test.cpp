@@ -1,13 +1,13 @@
 #include "shell/profile_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 
 #include "shell/atomic_file.h"
 #include "shell/input_file.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 
 TEST(ProfileFile, ReadsValuesWithoutRegardToCase) {
@@ -110,6 +110,9 @@ TEST(ProfileFile, NumbersConvertLikeTheCLibrary) {
 // whatever a killed save left under the temporary name is cleared, never
 // written through.
 TEST(AtomicFile, SavesThroughLinksAndClearsWhatAKilledSaveLeft) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a right that players do not have on Windows";
+#endif
     TTempDir dir;
     TTempDir elsewhere;
     const std::string target = elsewhere.Write("real.ini", "[Video]\r\nwidth=640\r\n");
@@ -164,14 +167,14 @@ TEST(ProfileFile, LineEndsMarksAndUnreadableText) {
 // Nothing but a regular file is read, and never more than its kind allows.
 TEST(InputFile, OnlyRegularFilesOfTheirSize) {
     TTempDir dir;
-    const std::string fifo = dir.File("pipe");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::string> special = NotRegularFiles(dir, "pipe");
+    ASSERT_FALSE(special.empty());
     std::string content;
     std::string problem;
-    EXPECT_FALSE(ReadInputFile(fifo, TFileKind::kSettings, content, &problem));  // returns at once
-    EXPECT_EQ(problem, "it is not a regular file");
-    EXPECT_FALSE(ReadInputFile("/dev/zero", TFileKind::kSettings, content, &problem));
-    EXPECT_EQ(problem, "it is not a regular file");
+    for (const std::string& path : special) {
+        EXPECT_FALSE(ReadInputFile(path, TFileKind::kSettings, content, &problem)) << path;  // returns at once
+        EXPECT_EQ(problem, "it is not a regular file") << path;
+    }
     const std::string sparse = dir.File("sparse.ini");
     std::filesystem::resize_file(dir.Write("sparse.ini", ""), MaxFileBytes(TFileKind::kSettings) + 1);
     EXPECT_FALSE(ReadInputFile(sparse, TFileKind::kSettings, content, &problem));

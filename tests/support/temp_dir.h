@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,9 +13,19 @@
 class TTempDir {
 public:
     TTempDir() {
+#ifdef _WIN32
+        // No mkdtemp: a random name, taken only when create_directory made it.
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        for (;;) {
+            path_ = std::filesystem::temp_directory_path() / ("vanto-test-" + std::to_string(random()));
+            if (std::filesystem::create_directory(path_)) break;
+        }
+#else
         std::string pattern = (std::filesystem::temp_directory_path() / "vanto-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         path_ = pattern;
+#endif
     }
     ~TTempDir() {
         std::error_code error;
