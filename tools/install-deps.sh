@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Vanto needs to build, run and test, and nothing
 # that is already there. Safe to run any number of times: when every package is
-# present it only asks dpkg and returns.
+# present it only asks dpkg and returns. Packages named as arguments are
+# installed too (the Windows cross build asks for its own).
 set -euo pipefail
 
 packages=(
@@ -20,6 +21,7 @@ packages=(
   # window tests; the X core fonts SDL's message boxes are drawn with
   xvfb xauth xdotool xfonts-base
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,6 +7,11 @@
 #include <stdexcept>
 #include <string>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "shell/input_file.h"
 #include "sim/game_clock.h"
 #include "sim/headless_game.h"
@@ -83,6 +88,10 @@ int PlayReplay(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The trace is the same bytes on every system: no "\r" before each "\n".
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     std::string gameDir = ".";
     std::string scriptPath;
     int every = 0;

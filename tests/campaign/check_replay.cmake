@@ -2,7 +2,7 @@
 # replay with vanto_sim --replay: once with the shipped settings at 30 frames
 # a second (catch-up on), once stepping frame by frame (catch-up off). The
 # time the replay proves must be the one the recording reported.
-# Run with -P and -DSIM=vanto_sim -DGAME=dir -DLEVEL=index -DNEXT=index
+# Run with -P and [-DEMULATOR=program] -DSIM=vanto_sim -DGAME=dir -DLEVEL=index -DNEXT=index
 # -DSCRIPT=file -DOUT=folder [-DENTRY=id].
 set(common --game ${GAME} --level ${LEVEL} --until-level ${NEXT})
 if(ENTRY)
@@ -16,7 +16,7 @@ foreach(config "fps30;--fps;30" "frames;--catch-up;1")
   list(SUBLIST config 1 -1 options)
   set(replay ${OUT}/${name}.${label}.replay)
   file(REMOVE ${replay})
-  execute_process(COMMAND ${SIM} ${common} ${options} --record ${replay} ${SCRIPT}
+  execute_process(COMMAND ${EMULATOR} ${SIM} ${common} ${options} --record ${replay} ${SCRIPT}
     OUTPUT_VARIABLE played ERROR_VARIABLE errors RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "${label}: the solution failed (${result}): ${played}${errors}")
@@ -25,7 +25,7 @@ foreach(config "fps30;--fps;30" "frames;--catch-up;1")
     message(FATAL_ERROR "${label}: no replay was recorded: ${played}")
   endif()
   set(recorded "${CMAKE_MATCH_1}")
-  execute_process(COMMAND ${SIM} --game ${GAME} --replay ${replay}
+  execute_process(COMMAND ${EMULATOR} ${SIM} --game ${GAME} --replay ${replay}
     OUTPUT_VARIABLE proved ERROR_VARIABLE errors RESULT_VARIABLE result)
   if(NOT result EQUAL 0 OR NOT proved MATCHES "result: proved")
     message(FATAL_ERROR "${label}: the replay is not proved (${result}): ${proved}${errors}")

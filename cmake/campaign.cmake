@@ -1,0 +1,17 @@
+# vanto_read_campaign(file out_var): the level names that content/levels/
+# campaign.txt lists in playing order, one a line; '#' starts a comment.
+function(vanto_read_campaign file out_var)
+  file(STRINGS ${file} lines)
+  set(names)
+  foreach(line ${lines})
+    string(REGEX REPLACE "#.*$" "" line "${line}")
+    string(STRIP "${line}" name)
+    if(NOT name STREQUAL "")
+      list(APPEND names ${name})
+    endif()
+  endforeach()
+  if(NOT names)
+    message(FATAL_ERROR "${file} lists no level")
+  endif()
+  set(${out_var} ${names} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Cross-builds the headless core, its tools and their tests for 64-bit
+# Windows with mingw-w64 (into build-windows-core/) and runs them under Wine:
+# every core test, and the campaign's solutions played by vanto_sim.exe over
+# the levels of the native build, whose traces must be the very bytes the
+# native simulator gives (content/solutions/traces.sha256).
+# Run after tools/build.sh; VANTO_BUILD_DIR names the native build (build/).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+native=${VANTO_BUILD_DIR:-$root/build}
+cross=$root/build-windows-core
+
+"$root/tools/install-deps.sh" g++-mingw-w64-x86-64-posix wine wine64 googletest
+
+if [ ! -f "$native/game/Levels/levels.m3u" ]; then
+  echo "test-windows-core: no game directory in $native; run tools/build.sh first" >&2
+  exit 1
+fi
+
+# Wine in a prefix of the build's own, quiet, and never asking on a display
+# to install its .NET or HTML engines.
+export WINEPREFIX=$cross/wineprefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY
+mkdir -p "$cross"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wineboot --init > /dev/null 2>&1
+  wineserver --wait
+fi
+# Wine's server stays up while the build discovers the tests and while they
+# run, so that each program starts in a moment; it goes when this script ends.
+wineserver --persistent=60 < /dev/null > /dev/null 2>&1
+trap 'wineserver --kill > /dev/null 2>&1 || true' EXIT
+wine cmd /c exit > /dev/null 2>&1
+
+if [ ! -f "$cross/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DVANTO_CORE_ONLY=ON -DVANTO_GAME_DIR="$native/game"
+fi
+cmake --build "$cross" --parallel "$(nproc)"
+cd "$cross" && ctest --output-on-failure --timeout 600 -j "$(nproc)"
