@@ -44,12 +44,14 @@ std::string Capture(const std::string& command) {
 
 void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-// The visible top-level windows without a class: SDL's message boxes (its
-// title is stored in a form xdotool's search cannot match, but it reads
-// back). The root window is among them too and comes first.
-std::vector<std::string> ClasslessWindows() {
-    const std::string ids =
-        Capture("xdotool search --onlyvisible --maxdepth 1 --classname '^$' 2>/dev/null");
+// The message boxes on the display: SDL draws them as visible top-level
+// windows without a class, whose title reads back (xdotool's search cannot
+// match it). The root window and the helper windows Wine keeps have no class
+// either, but no title.
+std::vector<std::string> MessageBoxWindows() {
+    const std::string ids = Capture(
+        "for w in $(xdotool search --onlyvisible --maxdepth 1 --classname '^$' 2>/dev/null); do "
+        "[ -n \"$(xdotool getwindowname $w 2>/dev/null)\" ] && echo $w; done");
     std::vector<std::string> result;
     size_t start = 0;
     while (start < ids.size()) {
@@ -80,8 +82,10 @@ std::string GameSessionUnavailable() {
     return {};
 }
 
-TGameSession::TGameSession() {
-    fs::copy(VANTO_GAME_DIR, Dir(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+TGameSession::TGameSession() : TGameSession(fs::path(VANTO_GAME_DIR)) {}
+
+TGameSession::TGameSession(const fs::path& gameDir) {
+    fs::copy(gameDir, Dir(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     // Pictures a player took in the build's directory are not this session's.
     for (const fs::path& old : Screenshots(Dir())) fs::remove(old);
 }
@@ -99,15 +103,24 @@ void TGameSession::RemoveFile(const std::string& relative) const {
 
 bool TGameSession::Start(const std::vector<std::string>& environment) {
     program_is_tool_ = false;
-    return Launch("./vanto", environment, "^Vanto$");
+    return Launch({"./vanto"}, environment, "^Vanto$");
 }
 
 bool TGameSession::StartConfigTool() {
     program_is_tool_ = true;
-    return Launch("./vanto_config", {}, "^V.A.N.T.O Config$");
+    return Launch({"./vanto_config"}, {}, "^V.A.N.T.O Config$");
 }
 
-bool TGameSession::Launch(const std::string& program, const std::vector<std::string>& environment,
+bool TGameSession::StartUnderWine(const std::vector<std::string>& environment) {
+    program_is_tool_ = false;
+    // Quiet, and never asking on the display to install Wine's .NET or HTML
+    // engines when it makes its prefix.
+    std::vector<std::string> wine = {"WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="};
+    wine.insert(wine.end(), environment.begin(), environment.end());
+    return Launch({"wine", "vanto.exe"}, wine, "^Vanto$");
+}
+
+bool TGameSession::Launch(const std::vector<std::string>& command, const std::vector<std::string>& environment,
                           const std::string& windowName) {
     window_.clear();
     launchProblem_.clear();
@@ -132,7 +145,10 @@ bool TGameSession::Launch(const std::string& program, const std::vector<std::str
             const size_t equals = variable.find('=');
             ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
         }
-        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> arguments;
+        for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
+        arguments.push_back(nullptr);
+        ::execvp(arguments[0], arguments.data());
         ::_exit(127);
     }
     for (const auto deadline = Deadline(kPatienceSeconds); TClock::now() < deadline && window_.empty();) {
@@ -150,8 +166,8 @@ std::string TGameSession::DescribeMissingWindow(const std::string& windowName) {
     std::string text = "[session] no window named " + windowName + " appeared: ";
     if (!Running()) return text + "the program ended with status " + std::to_string(exitStatus_) + "\n";
     text += "the program still runs after " + std::to_string(static_cast<int>(kPatienceSeconds)) + " s";
-    const std::vector<std::string> boxes = ClasslessWindows();
-    if (boxes.size() >= 2) {
+    const std::vector<std::string> boxes = MessageBoxWindows();
+    if (!boxes.empty()) {
         text += "; a message box is up: " + Capture("xdotool getwindowname " + boxes.back() + " 2>/dev/null");
     }
     text += "\n[session] visible windows: " +
@@ -221,8 +237,8 @@ std::string TGameSession::WindowSize() const {
 
 std::string TGameSession::WaitForMessageBox(double seconds) const {
     for (const auto deadline = Deadline(seconds); TClock::now() < deadline;) {
-        const std::vector<std::string> windows = ClasslessWindows();
-        if (windows.size() >= 2) return Capture("xdotool getwindowname " + windows.back() + " 2>/dev/null");
+        const std::vector<std::string> windows = MessageBoxWindows();
+        if (!windows.empty()) return Capture("xdotool getwindowname " + windows.back() + " 2>/dev/null");
         Pause(0.2);
     }
     return {};
@@ -233,12 +249,12 @@ std::string TGameSession::WaitForMessageBox() const { return WaitForMessageBox(k
 void TGameSession::AnswerMessageBox(const std::string& key) const {
     // Without a window manager the box takes keys only once it has the focus.
     for (const auto deadline = Deadline(kPatienceSeconds); TClock::now() < deadline;) {
-        const std::vector<std::string> windows = ClasslessWindows();
-        if (windows.size() < 2) return;
+        const std::vector<std::string> windows = MessageBoxWindows();
+        if (windows.empty()) return;
         std::system(("timeout 2 xdotool windowfocus --sync " + windows.back() + " key " + key + " > /dev/null 2>&1")
                         .c_str());
         Pause(0.3);
-        if (ClasslessWindows().size() < windows.size()) return;
+        if (MessageBoxWindows().size() < windows.size()) return;
     }
 }
 
@@ -262,7 +278,7 @@ bool TGameSession::TakeScreenshot(TImage& picture, bool keep) {
         // Under a message box no frame is drawn, and the key would take the
         // focus from the box to the game's window, which then finds, once
         // the box is gone, that it lost the focus again.
-        if (!Running() || ClasslessWindows().size() >= 2) return false;
+        if (!Running() || !MessageBoxWindows().empty()) return false;
         SendKey("Print");
         for (const auto retry = Deadline(kScreenshotRetrySeconds); TClock::now() < retry;) {
             for (const fs::path& file : Screenshots(Dir())) {
@@ -276,7 +292,7 @@ bool TGameSession::TakeScreenshot(TImage& picture, bool keep) {
                 return true;
             }
             // Under a message box no frame is drawn; a program that ended draws none.
-            if (!Running() || ClasslessWindows().size() >= 2) return false;
+            if (!Running() || !MessageBoxWindows().empty()) return false;
             Pause(0.05);
         }
     }

@@ -22,6 +22,8 @@ public:
     // Copies the built game directory (programs, settings, levels, pictures,
     // sounds, music) into a fresh temporary directory.
     TGameSession();
+    // The same from another game directory (the Windows build's).
+    explicit TGameSession(const std::filesystem::path& gameDir);
     ~TGameSession();
     TGameSession(const TGameSession&) = delete;
     TGameSession& operator=(const TGameSession&) = delete;
@@ -37,6 +39,8 @@ public:
     bool Start(const std::vector<std::string>& environment = {});
     // Starts the settings tool instead, and waits for its dialog.
     bool StartConfigTool();
+    // Starts the Windows game (vanto.exe) under Wine, and waits for its window.
+    bool StartUnderWine(const std::vector<std::string>& environment = {});
 
     // Presses and releases keys (xdotool names: Return, Escape, Down) on the
     // program's window, one at a time: the game has read each one and drawn
@@ -83,7 +87,7 @@ public:
     std::string Output() const;
 
 private:
-    bool Launch(const std::string& program, const std::vector<std::string>& environment,
+    bool Launch(const std::vector<std::string>& command, const std::vector<std::string>& environment,
                 const std::string& windowName);
     void Kill();
     void SendKey(const std::string& key) const;
