@@ -23,5 +23,6 @@ if(VANTO_WINE)
 endif()
 
 # The C and C++ runtimes go into each program, so that it needs no DLL from
-# the compiler beside it.
+# the compiler beside it; zlib too, where both forms are there.
+set(ZLIB_USE_STATIC_LIBS ON)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")

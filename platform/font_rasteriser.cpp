@@ -1,6 +1,5 @@
 #include "platform/font_rasteriser.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -19,11 +18,6 @@ constexpr char32_t kWindows1252High[32] = {
 
 // The last code that gets a glyph: the font's lists stop before 255.
 constexpr int kLastGlyphCode = 254;
-
-struct TFcPatternDeleter {
-    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-using TFcPatternPtr = std::unique_ptr<FcPattern, TFcPatternDeleter>;
 
 struct TFtLibraryDeleter {
     void operator()(FT_Library library) const { FT_Done_FreeType(library); }
@@ -65,25 +59,6 @@ TGlyphBitmap ToGlyphBitmap(const FT_GlyphSlot slot) {
 char32_t Windows1252ToUnicode(uint8_t code) {
     if (code >= 0x80 && code <= 0x9F) return kWindows1252High[code - 0x80];
     return code;
-}
-
-bool FindFontFile(const std::string& pattern, TFontFile& file) {
-    if (!FcInit()) return false;
-    TFcPatternPtr request(FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str())));
-    if (!request) return false;
-    FcConfigSubstitute(nullptr, request.get(), FcMatchPattern);
-    FcDefaultSubstitute(request.get());
-    FcResult result = FcResultNoMatch;
-    TFcPatternPtr match(FcFontMatch(nullptr, request.get(), &result));
-    if (!match || result != FcResultMatch) return false;
-
-    FcChar8* path = nullptr;
-    if (FcPatternGetString(match.get(), FC_FILE, 0, &path) != FcResultMatch || path == nullptr) return false;
-    int index = 0;
-    if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-    file.path = reinterpret_cast<const char*>(path);
-    file.faceIndex = index;
-    return true;
 }
 
 bool RasteriseFont(const TFontFile& file, int cellHeight, TFontGlyphs& glyphs) {

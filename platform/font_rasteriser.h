@@ -1,5 +1,6 @@
-// The text font on this platform: fontconfig picks the face, FreeType draws
-// its glyphs into the 1-bit bitmaps the GL display lists are built from.
+// The text font: the system picks the face (fontconfig; on Windows its Fonts
+// folder or the face the game ships), FreeType draws its glyphs into the
+// 1-bit bitmaps the GL display lists are built from.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,8 @@ struct TFontFile {
     int faceIndex = 0;
 };
 
-// The file fontconfig matches for `pattern`; false when it offers none.
+// The file the system matches for fontconfig's `pattern` ("Arial:bold");
+// false when it offers none (font_finder_*.cpp, one per system).
 bool FindFontFile(const std::string& pattern, TFontFile& file);
 
 // The Unicode character of a Windows-1252 code; 0 for the codes Windows-1252

@@ -1,0 +1,63 @@
+// The Windows build of the game (tools/build-windows.sh) under Wine on the
+// test display, driven like the native one: it starts in its game directory,
+// shows the main menu, starts level 1 on Enter, takes a screenshot through its
+// own key and quits on Escape. Its first frame of the level is the native
+// game's, within what two drivers' rounding can change. Skipped where there is
+// no Windows build or no Wine.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/game_session.h"
+
+namespace {
+
+const std::vector<std::string> kSilent = {"SDL_AUDIODRIVER=dummy"};
+// Mean difference per channel between two pictures of the same screen and of
+// different screens.
+constexpr double kSameScreen = 2.0;
+constexpr double kOtherScreen = 10.0;
+
+std::string WindowsGameUnavailable() {
+    const std::string unavailable = GameSessionUnavailable();
+    if (!unavailable.empty()) return unavailable;
+    if (!std::filesystem::exists(std::filesystem::path(VANTO_WINDOWS_GAME_DIR) / "vanto.exe")) {
+        return "no Windows build in " VANTO_WINDOWS_GAME_DIR " (tools/build-windows.sh makes it)";
+    }
+    if (std::system("command -v wine > /dev/null 2>&1") != 0) return "Wine is not installed";
+    return {};
+}
+
+// Level 1's first frame, waiting for its first key, and the menu before it.
+void PlayLevelOne(TGameSession& game, bool underWine, TImage& menu, TImage& level) {
+    ASSERT_TRUE(underWine ? game.StartUnderWine(kSilent) : game.Start(kSilent)) << game.Output();
+    ASSERT_TRUE(game.Screenshot(menu)) << game.Output();
+    game.Keys("Return");
+    ASSERT_TRUE(game.Screenshot(level)) << game.Output();
+    game.Keys("Escape Escape");  // the in-game menu, then leave
+    EXPECT_EQ(game.WaitForExit(), 0) << game.Output();
+}
+
+}  // namespace
+
+TEST(WindowsGame, StartsPlaysLevelOneAsTheNativeGameDoesAndQuits) {
+    const std::string unavailable = WindowsGameUnavailable();
+    if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+
+    TGameSession native;
+    TImage nativeMenu;
+    TImage nativeLevel;
+    PlayLevelOne(native, false, nativeMenu, nativeLevel);
+
+    TGameSession windows{std::filesystem::path(VANTO_WINDOWS_GAME_DIR)};
+    TImage menu;
+    TImage level;
+    PlayLevelOne(windows, true, menu, level);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(MeanDifference(menu, level), kOtherScreen);
+    EXPECT_LT(MeanDifference(nativeMenu, menu), kSameScreen);
+    EXPECT_LT(MeanDifference(nativeLevel, level), kSameScreen);
+}

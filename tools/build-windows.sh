@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds Vanto for 64-bit Windows from this source with mingw-w64, on Debian:
+#   build-windows/game/              the game directory: vanto.exe, the
+#                                    settings, levels, pictures, sounds, music
+#                                    and the text font (all linked statically:
+#                                    no DLL beside it)
+#   build-windows/vanto-windows.zip  the same, to download
+# The levels, pictures, sounds and music are the native build's (tools/build.sh
+# runs first); the libraries come from tools/windows/build-libraries.sh.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+native=${VANTO_BUILD_DIR:-$root/build}
+cross=$root/build-windows
+cache=${VANTO_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vanto-windows}
+
+"$root/tools/build.sh"
+VANTO_WINDOWS_CACHE=$cache "$root/tools/windows/build-libraries.sh"
+"$root/tools/install-deps.sh" wine wine64 googletest
+
+export VANTO_WINDOWS_PREFIX=$cache/prefix
+# The build runs the tests' discovery under Wine, in a prefix of its own.
+export WINEPREFIX=$cross/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$cross"
+if [ ! -f "$cross/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DVANTO_GAME_DIR="$native/game"
+fi
+cmake --build "$cross" --parallel "${VANTO_JOBS:-$(nproc)}" --target vanto
+
+game=$cross/game
+rm -rf "$game"
+mkdir -p "$game/Fonts"
+# Everything the native game reads, without its programs or what playing left.
+(cd "$native/game" && tar cf - --exclude=./vanto --exclude=./vanto_config --exclude=./Records \
+   --exclude='./screenshot*' --exclude='./*.bak' .) | (cd "$game" && tar xf -)
+cp "$cross/program/vanto.exe" "$game/"
+x86_64-w64-mingw32-strip "$game/vanto.exe"
+# Windows without Arial (Wine) draws the text with Liberation Sans, under its
+# licence.
+fonts=/usr/share/fonts/truetype/liberation2
+cp "$fonts/LiberationSans-Bold.ttf" "$fonts/LiberationSans-Regular.ttf" "$game/Fonts/"
+cp /usr/share/doc/fonts-liberation2/copyright "$game/Fonts/LICENSE-Liberation.txt"
+
+rm -f "$cross/vanto-windows.zip"
+(cd "$cross" && cmake -E tar cf vanto-windows.zip --format=zip game)
+echo "The Windows game is in $game and $cross/vanto-windows.zip"
