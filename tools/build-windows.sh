@@ -15,15 +15,12 @@ cache=${VANTO_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vanto-windows}
 
 "$root/tools/build.sh"
 VANTO_WINDOWS_CACHE=$cache "$root/tools/windows/build-libraries.sh"
-"$root/tools/install-deps.sh" wine wine64 googletest
 
+# The core's tests under Wine are tools/test-windows-core.sh's.
 export VANTO_WINDOWS_PREFIX=$cache/prefix
-# The build runs the tests' discovery under Wine, in a prefix of its own.
-export WINEPREFIX=$cross/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$cross"
 if [ ! -f "$cross/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DVANTO_GAME_DIR="$native/game"
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DVANTO_BUILD_TESTS=OFF
 fi
 cmake --build "$cross" --parallel "${VANTO_JOBS:-$(nproc)}" --target vanto
 
