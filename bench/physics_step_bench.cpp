@@ -13,7 +13,7 @@
 // The closing summary sets the figures side by side (each load as the least
 // of seven repetitions) with their targets: with the index, 100,000 segments
 // run at least half as many steps per second as 1,000; building the index
-// keeps a level load within 1.5 times the load without it.
+// keeps a level load within 1.3 times the load without it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
