@@ -150,16 +150,16 @@ bool TGLWindow::Create() {
         return false;
     }
     videoStarted_ = true;
-    // The face is found and rasterised on the other core while the window
-    // and its context are made: neither waits for the other. Only once the
-    // video system runs: starting it may fork (the session bus is looked
-    // for), and a child forked while another thread holds an allocator's
-    // lock can hang before it runs anything, and the game with it.
     if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
         Kill();
         ShowFailure("Failed To Register The Window Class.");
         return false;
     }
+    // The face is found and rasterised on the other core while the window
+    // and its context are made: neither waits for the other. Only once the
+    // video system runs: starting it may fork (the session bus is looked
+    // for), and a child forked while another thread holds an allocator's
+    // lock can hang before it runs anything, and the game with it.
     std::future<TLoadedFont> font = std::async(std::launch::async, [] {
         TLoadedFont loaded;
         loaded.glyphs = std::make_unique<TFontGlyphs>();

@@ -12,8 +12,6 @@
 
 namespace {
 
-// No sound device is needed unless a test listens.
-const std::vector<std::string> kSilent = {"SDL_AUDIODRIVER=dummy"};
 // Two pictures of the same screen differ by less than this (the text
 // cursor and filtering aside); different screens by far more.
 constexpr double kSameScreen = 1.0;

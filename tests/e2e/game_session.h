@@ -13,6 +13,10 @@
 #include "gfx/image.h"
 #include "tests/support/temp_dir.h"
 
+// The environment for a game that needs no sound device (a test that
+// listens gives SDL's disk driver instead).
+inline const std::vector<std::string> kSilent = {"SDL_AUDIODRIVER=dummy"};
+
 // Why the session cannot run here (no display, no xdotool, no game built),
 // or empty when it can.
 std::string GameSessionUnavailable();

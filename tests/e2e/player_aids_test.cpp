@@ -17,8 +17,6 @@
 
 namespace {
 
-const std::vector<std::string> kSilent = {"SDL_AUDIODRIVER=dummy"};
-
 struct TPixel {
     uint8_t r, g, b;
 };

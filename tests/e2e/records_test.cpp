@@ -23,8 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kSilent = {"SDL_AUDIODRIVER=dummy"};
-
 // The swing: a ceiling to hook, and far below a floor of end zone.
 test_levels::TLevelSpec Swing() {
     test_levels::TLevelSpec spec;

@@ -15,7 +15,6 @@
 
 namespace {
 
-const std::vector<std::string> kSilent = {"SDL_AUDIODRIVER=dummy"};
 // Mean difference per channel between two pictures of the same screen and of
 // different screens.
 constexpr double kSameScreen = 2.0;

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include <algorithm>
+#include <fstream>
 
 #include "input/scripted_input.h"
 #include "level/scene_writer.h"
