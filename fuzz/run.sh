@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzzer of a VANTO_FUZZ build for a bounded time on its seed
-# corpus, one after the other, and fails when any of them finds something:
+# corpus, as many at once as there are cores (VANTO_FUZZ_JOBS sets another
+# number), and fails when any of them finds something:
 # a crash, a sanitizer report, a failed check, a leak, a hang (a single input
 # taking longer than the timeout) or an allocation beyond the memory limit.
 #
@@ -32,24 +33,46 @@ rss_mb=1536
 
 findings="$build/fuzz/findings"
 mkdir -p "$findings"
-failed=()
-for name in "${names[@]}"; do
-  fuzzer="$build/fuzz/${name}_fuzzer"
-  if [ ! -x "$fuzzer" ]; then
-    echo "fuzz/run.sh: $fuzzer is missing; build the target vanto_fuzzers" >&2
-    failed+=("$name")
-    continue
-  fi
-  work="$build/fuzz/corpus/$name"
+jobs=${VANTO_FUZZ_JOBS:-$(nproc)}
+
+# One fuzzer, its output in its log; the exit status says whether it found
+# anything.
+fuzz_one() {
+  local name=$1 fuzzer="$build/fuzz/${1}_fuzzer" work="$build/fuzz/corpus/$1"
   mkdir -p "$work"
-  options=(-max_total_time="$seconds" -timeout="$timeout_seconds" -rss_limit_mb="$rss_mb" -malloc_limit_mb="$malloc_mb"
-           -artifact_prefix="$findings/$name-" -print_final_stats=1)
+  local options=(-max_total_time="$seconds" -timeout="$timeout_seconds" -rss_limit_mb="$rss_mb"
+                 -malloc_limit_mb="$malloc_mb" -artifact_prefix="$findings/$name-" -print_final_stats=1)
   if [ -f "$root/fuzz/dict/$name.dict" ]; then
     options+=(-dict="$root/fuzz/dict/$name.dict")
   fi
-  echo "=== $name: ${seconds}s"
+  local status=0
+  "$fuzzer" "${options[@]}" "$work" "$root/fuzz/corpus/$name" > "$build/fuzz/$name.log" 2>&1 || status=$?
+  echo "$status" > "$build/fuzz/$name.status"
+}
+
+failed=()
+started=()
+for name in "${names[@]}"; do
+  if [ ! -x "$build/fuzz/${name}_fuzzer" ]; then
+    echo "fuzz/run.sh: $build/fuzz/${name}_fuzzer is missing; build the target vanto_fuzzers" >&2
+    failed+=("$name")
+    continue
+  fi
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+    wait -n || true
+  done
+  rm -f "$build/fuzz/$name.status"
+  fuzz_one "$name" &
+  started+=("$name")
+done
+wait
+
+# Reported in the order started, whatever order they ended in.
+for name in "${started[@]}"; do
+  status=$(cat "$build/fuzz/$name.status" 2>/dev/null || echo "no status")
   log="$build/fuzz/$name.log"
-  if "$fuzzer" "${options[@]}" "$work" "$root/fuzz/corpus/$name" > "$log" 2>&1; then
+  echo "=== $name: ${seconds}s"
+  if [ "$status" = 0 ]; then
     grep -E '^stat::(number_of_executed_units|peak_rss_mb)|^Done ' "$log" | sed 's/^/    /'
   else
     echo "    FOUND a fault; the report ends:"

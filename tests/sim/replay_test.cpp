@@ -108,7 +108,7 @@ struct TReplayFixture : ::testing::Test {
         game.SetFinishObserver([this](const TRunResult& result) { finished = result; });
     }
 
-    void Setup(int catchUp, const TLevelSpec& spec = DropRoom(), const std::string& more = "") {
+    void Prepare(int catchUp, const TLevelSpec& spec = DropRoom(), const std::string& more = "") {
         // Physics a person can play (the shipped tuning), the player aids on.
         std::ofstream(dir.File("settings.ini"))
             << more << "[Physics]\ncatch_up=" << catchUp
@@ -220,7 +220,7 @@ struct TReplayFixture : ::testing::Test {
     }
 
     TReplay RecordOne(int catchUp) {
-        Setup(catchUp);
+        Prepare(catchUp);
         PlayTheRun();
         EXPECT_EQ(replays.size(), 1u);
         return replays.empty() ? TReplay() : replays.front();
@@ -286,7 +286,7 @@ TEST_P(TReplayAtCatchUp, ARecordedRunReplaysTickForTick) {
 INSTANTIATE_TEST_SUITE_P(FrameByFrameAndByTicks, TReplayAtCatchUp, ::testing::Values(1, 8));
 
 TEST_F(TReplayFixture, OnlyAnAttemptThatReachesAnEndIsHandedOver) {
-    Setup(8);
+    Prepare(8);
     Frames(3);
     Tap(key_code::kEnter);
     Frames(10);
@@ -458,7 +458,7 @@ struct TRecordsFixture : TReplayFixture {
         game.SetLinks(links);
     }
     void SetupRecords(const std::string& records = "[Records]\nkeep=1\nghost=1\n") {
-        Setup(8, DropRoom(), records);
+        Prepare(8, DropRoom(), records);
     }
     std::string Hud(const char* start) const {
         for (const TRecordingRenderer::TText& text : renderer.texts) {
