@@ -1,4 +1,4 @@
-#include "sim/game_event.h"
+#include "base/game_event.h"
 
 std::optional<TGameEvent> TEventQueue::TakeNewest() {
     if (events_.empty()) return std::nullopt;

@@ -1,4 +1,4 @@
-#include "sim/vector_math.h"
+#include "base/vector_math.h"
 
 #include <algorithm>
 

@@ -13,8 +13,8 @@
 
 #include "level/level_index.h"
 #include "level/scene.h"
-#include "sim/game_event.h"
-#include "sim/vector_math.h"
+#include "base/game_event.h"
+#include "base/vector_math.h"
 
 enum TCollisionKind : int32_t {
     kCollidePoint = 0,  // the rope's hook: follows its straight path of this step

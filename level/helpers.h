@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "sim/vector_math.h"
+#include "base/vector_math.h"
 
 // Where a helper draws its wire outline. The renderer implements it with GL
 // immediate mode (Begin/Vertex/End map to glBegin/glVertex3f/glEnd), so the

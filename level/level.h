@@ -16,8 +16,8 @@
 #include "level/marker_targets.h"
 #include "level/scene.h"
 #include "shell/settings.h"
-#include "sim/game_event.h"
-#include "sim/vector_math.h"
+#include "base/game_event.h"
+#include "base/vector_math.h"
 
 // Points into the scene's helper shapes: never outlives the scene's records.
 struct TEndZone {

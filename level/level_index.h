@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "level/scene.h"
-#include "sim/vector_math.h"
+#include "base/vector_math.h"
 
 // Coordinates beyond this (far beyond any level) are not filed in the grid
 // and boxes reaching beyond it are not narrowed, so that no margin has to

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sim/vector_math.h"
+#include "base/vector_math.h"
 
 // Kinds of force field.
 enum TForceFieldKind : int32_t {

@@ -1,7 +1,7 @@
 // A level's scene file ("DME") in memory: materials with their texture maps,
 // lights, named helper objects, the shapes whose splines are the collision
 // outlines, and the meshes that are drawn. Scene space is 3-D with z up; the
-// simulation sees the x-z plane (sim/vector_math.h). Apart from the scrolling
+// simulation sees the x-z plane (base/vector_math.h). Apart from the scrolling
 // materials' names and the drawing order of transparent meshes, the scene
 // gives names no meaning: the level build does (level/level.h).
 #pragma once
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "level/helpers.h"
-#include "sim/vector_math.h"
+#include "base/vector_math.h"
 
 // Load results. 1 to 6 are the format's own; 7 to 9 refuse files the reader
 // cannot interpret safely.

@@ -8,7 +8,7 @@
 
 #include "input/input.h"
 #include "menu/overlay_painter.h"
-#include "sim/game_event.h"
+#include "base/game_event.h"
 
 enum TMenuAction : int32_t {
     maNone = -1,

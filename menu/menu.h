@@ -9,7 +9,7 @@
 #include "menu/menu_screens.h"
 #include "menu/records_menu.h"
 #include "shell/game_state.h"
-#include "sim/game_event.h"
+#include "base/game_event.h"
 
 class TRecordKeeper;
 class TReplayViewer;

@@ -1,10 +1,8 @@
 #include "platform/gl_window.h"
 
 #include <SDL.h>
-#include <GL/gl.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <future>
 #include <memory>
@@ -12,12 +10,9 @@
 #include <utility>
 
 #include "platform/font_rasteriser.h"
+#include "render/gl_frame.h"
 #include "render/overlay.h"
 #include "render/screen_text.h"
-
-#ifndef GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
-#define GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT 0x84FF
-#endif
 
 namespace {
 constexpr const char* kWindowTitle = "Vanto";
@@ -170,7 +165,7 @@ bool TGLWindow::Create() {
     if (!OpenWindow()) return false;
 
     Resize(width, height);
-    SetInitialGlState();
+    lightCount = SetInitialGlState(kMaxLightsUsed);
     if (!BuildFont(font.get())) {
         Kill();
         ShowFailure("Can't Build The Font's Display Lists.");
@@ -247,20 +242,6 @@ bool TGLWindow::OpenWindow() {
     return true;
 }
 
-void TGLWindow::SetInitialGlState() {
-    glShadeModel(GL_SMOOTH);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClearDepth(1.0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-
-    GLint maxLights = 0;
-    glGetIntegerv(GL_MAX_LIGHTS, &maxLights);
-    lightCount = kMaxLightsUsed;
-    if (maxLights >= 0 && static_cast<uint32_t>(maxLights) < lightCount) lightCount = static_cast<uint32_t>(maxLights);
-}
-
 bool TGLWindow::BuildFont(const TLoadedFont& font) {
     if (!font.found) {
         std::fprintf(stderr,
@@ -298,37 +279,16 @@ void TGLWindow::Kill() {
 }
 
 void TGLWindow::Resize(int clientWidth, int clientHeight) {
-    if (context_ == nullptr) return;
-    if (clientHeight < 1) clientHeight = 1;
-    glViewport(0, 0, clientWidth, clientHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    SetPerspective(45.0f, static_cast<float>(clientWidth) / static_cast<float>(clientHeight), 10.0f, 5000.0f);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-
-void TGLWindow::SetPerspective(float fieldOfViewY, float aspect, float zNear, float zFar) {
-    constexpr float kPi = 3.14159265358979f;
-    const float top = zNear * std::tan(fieldOfViewY * kPi / 360.0f);
-    const float right = top * aspect;
-    glFrustum(-right, right, -top, top, zNear, zFar);
+    if (context_ != nullptr) SetGameViewport(clientWidth, clientHeight);
 }
 
 void TGLWindow::SetupAnisotropy(bool extensionAvailable) {
     if (!extensionAvailable || !(anisoSetting > 1.0f)) return;
-    anisotropy = anisoSetting;
+    anisotropy = CapAnisotropy(anisoSetting);
     anisotropic = true;
-    GLfloat maximum = anisotropy;
-    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maximum);
-    if (anisotropy > maximum) anisotropy = maximum;
 }
 
-void TGLWindow::BeginFrame() {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
+void TGLWindow::BeginFrame() { ClearFrame(); }
 
 void TGLWindow::ShowNotice(std::string text) {
     constexpr uint32_t kNoticeMilliseconds = 3000;
@@ -338,7 +298,7 @@ void TGLWindow::ShowNotice(std::string text) {
 
 void TGLWindow::Present() {
     if (window_ == nullptr) return;
-    glFlush();
+    FlushFrame();
     if (screenshotRequested) {
         screenshotRequested = false;
         if (screenshotWriter_) screenshotWriter_(width, height);

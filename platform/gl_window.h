@@ -52,9 +52,6 @@ public:
     // The viewport for a client area of width × height (a height below 1
     // counts as 1) and a 45° perspective from 10 to 5000 units.
     void Resize(int clientWidth, int clientHeight) override;
-    // Multiplies the current matrix by a perspective frustum; the field of
-    // view is vertical, in degrees.
-    static void SetPerspective(float fieldOfViewY, float aspect, float zNear, float zFar);
     // Called once the GL extensions are known: turns anisotropic filtering on
     // at the configured level, capped by the driver's maximum, when the
     // extension is there and the setting is above 1.
@@ -122,7 +119,6 @@ public:
 
 private:
     bool OpenWindow();
-    void SetInitialGlState();
     // The text face's glyphs, rasterised while the window opens.
     struct TLoadedFont {
         std::unique_ptr<TFontGlyphs> glyphs;

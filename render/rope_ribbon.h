@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "sim/vector_math.h"
+#include "base/vector_math.h"
 
 struct TRopeRibbon {
     static constexpr float kHalfWidth = 2.5f;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "sim/vector_math.h"
+#include "base/vector_math.h"
 
 constexpr size_t kMaxScreenTextLength = 255;
 

@@ -12,7 +12,7 @@
 
 #include "render/ball_mesh.h"
 #include "sim/game_services.h"
-#include "sim/vector_math.h"
+#include "base/vector_math.h"
 
 class TCamera;
 class TLevel;

@@ -15,9 +15,9 @@
 #include "shell/timer.h"
 #include "sim/bodies.h"
 #include "sim/camera.h"
-#include "sim/game_event.h"
+#include "base/game_event.h"
 #include "sim/rope.h"
-#include "sim/vector_math.h"
+#include "base/vector_math.h"
 
 struct TAttemptState {
     // The level as the level list names it, the end zone it was entered by

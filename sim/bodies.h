@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "sim/vector_math.h"
+#include "base/vector_math.h"
 
 class TRope;
 

@@ -4,7 +4,7 @@
 // z and the depth in y.
 #pragma once
 
-#include "sim/vector_math.h"
+#include "base/vector_math.h"
 
 class TCamera {
 public:

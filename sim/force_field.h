@@ -6,7 +6,7 @@
 #include <string>
 
 #include "level/marker_targets.h"
-#include "sim/vector_math.h"
+#include "base/vector_math.h"
 
 struct TForceField {
     static constexpr size_t kMaxName = 15;

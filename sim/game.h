@@ -34,7 +34,7 @@
 #include "sim/bodies.h"
 #include "sim/camera.h"
 #include "sim/game_clock.h"
-#include "sim/game_event.h"
+#include "base/game_event.h"
 #include "sim/game_services.h"
 #include "sim/physics_world.h"
 #include "sim/play_recorder.h"

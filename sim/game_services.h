@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/vector_math.h"
+#include "base/vector_math.h"
 
 class TCamera;
 class TLevel;

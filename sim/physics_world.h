@@ -9,7 +9,7 @@
 #include "level/marker_targets.h"
 #include "sim/bodies.h"
 #include "sim/force_field.h"
-#include "sim/game_event.h"
+#include "base/game_event.h"
 #include "sim/rope.h"
 
 class TLevel;

@@ -1,4 +1,4 @@
-#include "sim/game_event.h"
+#include "base/game_event.h"
 
 #include <gtest/gtest.h>
 

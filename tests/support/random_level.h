@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "level/scene.h"
-#include "sim/vector_math.h"
+#include "base/vector_math.h"
 
 namespace random_level {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/vector_math.h"
+#include "base/vector_math.h"
 
 // Ear clipping takes time that grows with the cube of the point count in the
 // worst case; real outlines stay far below this.

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "sim/vector_math.h"
+#include "base/vector_math.h"
 #include "tools/levelc/mesh_builder.h"
 
 // One outline's triangles by the way they face: the face towards the viewer

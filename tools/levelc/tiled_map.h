@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/vector_math.h"
+#include "base/vector_math.h"
 
 // Bad input for the level compiler; the text names the layer and the object
 // where it can ("layer 'Walls', object 12: ...").
