@@ -1,6 +1,9 @@
 #include "config_tool/app_icon.h"
 
 #include <cmath>
+#include <cstdint>
+
+#include <QBuffer>
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -60,4 +63,40 @@ QIcon VantoIcon() {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(QPixmap::fromImage(DrawVantoIcon(size)));
     return icon;
+}
+
+QByteArray VantoIconFile() {
+    std::vector<QByteArray> pictures;
+    for (int size : kIconFileSizes) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        DrawVantoIcon(size).save(&buffer, "PNG");
+        pictures.push_back(png);
+    }
+    QByteArray file;
+    const auto put16 = [&file](uint32_t value) {
+        file.append(static_cast<char>(value & 0xff)).append(static_cast<char>((value >> 8) & 0xff));
+    };
+    const auto put32 = [&put16](uint32_t value) {
+        put16(value & 0xffff);
+        put16(value >> 16);
+    };
+    // The directory: reserved, type 1 (icon), the count; then one entry per
+    // picture (a side of 256 is written as 0), the pictures after it.
+    put16(0);
+    put16(1);
+    put16(static_cast<uint32_t>(pictures.size()));
+    uint32_t offset = 6 + 16 * static_cast<uint32_t>(pictures.size());
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const int side = kIconFileSizes[i] >= 256 ? 0 : kIconFileSizes[i];
+        file.append(static_cast<char>(side)).append(static_cast<char>(side)).append('\0').append('\0');
+        put16(1);   // colour planes
+        put16(32);  // bits per pixel
+        put32(static_cast<uint32_t>(pictures[i].size()));
+        put32(offset);
+        offset += static_cast<uint32_t>(pictures[i].size());
+    }
+    for (const QByteArray& picture : pictures) file.append(picture);
+    return file;
 }

@@ -24,8 +24,6 @@
 
 namespace {
 
-const char* const kCaption = "V.A.N.T.O Config";
-
 // Names and titles are bytes as the file system and the playlists hold them.
 QString FromBytes(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
 std::string ToBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
@@ -37,7 +35,7 @@ constexpr int kIndent = 14;
 
 TConfigDialog::TConfigDialog(TConfigModel& model, IFileChooser& chooser, IMessageBox& messages, QWidget* parent)
     : QDialog(parent), model_(model), chooser_(chooser), messages_(messages) {
-    setWindowTitle(kCaption);
+    setWindowTitle(kConfigCaption);
     setWindowIcon(VantoIcon());
     setWindowFlag(Qt::WindowMinimizeButtonHint);
 
@@ -273,19 +271,9 @@ void TConfigDialog::AddTrack() {
 }
 
 void TConfigDialog::ReportRefusedFile(TAddResult result, const QString& chosenFile) {
-    QString text;
-    switch (result) {
-        case TAddResult::Added: return;
-        case TAddResult::PathTooLong:
-            text = tr("The path of this file is longer than %1 characters, so the list cannot hold it:\n%2")
-                       .arg(TPlaylistEntry::kMaxPath)
-                       .arg(chosenFile);
-            break;
-        case TAddResult::LineBreak:
-            text = tr("The name of this file holds a line break, so the list cannot hold it:\n%1").arg(chosenFile);
-            break;
-    }
-    messages_.Show(text.toStdString(), kCaption, TMessageButtons::Ok, TMessageIcon::Exclamation);
+    if (result == TAddResult::Added) return;
+    messages_.Show(DescribeRefusedFile(result, ToBytes(chosenFile)), kConfigCaption, TMessageButtons::Ok,
+                   TMessageIcon::Exclamation);
 }
 
 void TConfigDialog::SaveAndClose() {
@@ -296,19 +284,12 @@ void TConfigDialog::SaveAndClose() {
     }
     // Closing now would lose the changes without a word; the dialog stays
     // open so they can be saved again once the cause is mended.
-    QString files;
-    for (const std::string& file : failed) files += "\n" + FromBytes(file);
-    const QString text = tr("These files could not be written:%1").arg(files);
-    messages_.Show(text.toStdString(), kCaption, TMessageButtons::Ok, TMessageIcon::Error);
+    messages_.Show(DescribeFailedSave(failed), kConfigCaption, TMessageButtons::Ok, TMessageIcon::Error);
 }
 
 void TConfigDialog::TellWhatSavingWillNotKeep() {
-    const std::vector<std::string>& notes = model_.LoadNotes();
-    if (notes.empty()) return;
-    QString text = tr("Saving will not keep all that these files hold now:");
-    for (const std::string& note : notes) text += "\n" + FromBytes(note);
-    text += "\n\n" + tr("The first save keeps each file it changes as it is now, with \".bak\" added to its name.");
-    messages_.Show(ToBytes(text), kCaption, TMessageButtons::Ok, TMessageIcon::Exclamation);
+    const std::string text = DescribeLoadNotes(model_.LoadNotes());
+    if (!text.empty()) messages_.Show(text, kConfigCaption, TMessageButtons::Ok, TMessageIcon::Exclamation);
 }
 
 void TConfigDialog::ShowAboutBox() {

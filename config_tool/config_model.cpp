@@ -73,6 +73,17 @@ void SaveFile(const std::string& file, TFileKind kind, const std::string& text, 
     }
 }
 
+// The chosen file's name, taken from its bytes as chosen: a path object would
+// read them in the system's code page on Windows and give other bytes back.
+std::string NameOfChosenFile(const std::string& file) {
+#ifdef _WIN32
+    const size_t slash = file.find_last_of("/\\");
+#else
+    const size_t slash = file.find_last_of('/');
+#endif
+    return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
 // A title longer than an entry holds is cut, but never inside a UTF-8
 // sequence, so the list shows whole characters.
 std::string CutTitle(const std::string& name) {
@@ -113,6 +124,12 @@ void TPlaylistEditor::MoveSelectedDown() {
     if (selected_ < 0 || static_cast<size_t>(selected_) + 1 >= entries_.size()) return;
     std::swap(entries_[selected_], entries_[selected_ + 1]);
     ++selected_;
+}
+
+void TConfigModel::LoadFromCurrentDirectory() {
+    std::error_code error;
+    const std::filesystem::path start = std::filesystem::current_path(error);
+    Load(error ? std::string(".") : start.string());
 }
 
 void TConfigModel::Load(const std::string& startDirectory) {
@@ -212,7 +229,7 @@ std::vector<std::string> TConfigModel::Save() const {
 }
 
 TAddResult TConfigModel::AddLevel(const std::string& chosenFile) {
-    const std::string name = std::filesystem::path(chosenFile).filename().string();
+    const std::string name = NameOfChosenFile(chosenFile);
     return Add(levels, JoinPath("Levels", name), chosenFile, kLevelSeconds);
 }
 
@@ -230,10 +247,35 @@ TAddResult TConfigModel::Add(TPlaylistEditor& list, std::string storedPath, cons
     } else {
         TPlaylistEntry entry;
         entry.path = std::move(storedPath);
-        entry.title = CutTitle(std::filesystem::path(chosenFile).filename().string());
+        entry.title = CutTitle(NameOfChosenFile(chosenFile));
         entry.seconds = seconds;
         list.Append(std::move(entry));
     }
     list.SelectLast();
     return result;
+}
+
+std::string DescribeRefusedFile(TAddResult result, const std::string& chosenFile) {
+    switch (result) {
+        case TAddResult::Added: break;
+        case TAddResult::PathTooLong:
+            return "The path of this file is longer than " + std::to_string(TPlaylistEntry::kMaxPath) +
+                   " characters, so the list cannot hold it:\n" + chosenFile;
+        case TAddResult::LineBreak:
+            return "The name of this file holds a line break, so the list cannot hold it:\n" + chosenFile;
+    }
+    return {};
+}
+
+std::string DescribeFailedSave(const std::vector<std::string>& failedFiles) {
+    std::string text = "These files could not be written:";
+    for (const std::string& file : failedFiles) text += "\n" + file;
+    return text;
+}
+
+std::string DescribeLoadNotes(const std::vector<std::string>& notes) {
+    if (notes.empty()) return {};
+    std::string text = "Saving will not keep all that these files hold now:";
+    for (const std::string& note : notes) text += "\n" + note;
+    return text + "\n\nThe first save keeps each file it changes as it is now, with \".bak\" added to its name.";
 }

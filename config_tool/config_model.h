@@ -63,6 +63,18 @@ enum class TAddResult {
     LineBreak,     // the name holds a CR or LF, which would split the playlist line
 };
 
+// The tool's caption, on its dialog and on its message boxes.
+inline constexpr char kConfigCaption[] = "V.A.N.T.O Config";
+
+// What every form of the dialog tells the user, in the same words:
+// why a chosen file was not added (empty when it was);
+std::string DescribeRefusedFile(TAddResult result, const std::string& chosenFile);
+// which files a save could not write (the lines Save returned);
+std::string DescribeFailedSave(const std::vector<std::string>& failedFiles);
+// what a save would not keep of the files as they are (the load notes),
+// empty when it keeps everything.
+std::string DescribeLoadNotes(const std::vector<std::string>& notes);
+
 class TConfigModel {
 public:
     static constexpr std::array<const char*, 7> kResolutions = {
@@ -79,6 +91,9 @@ public:
     // malformed files give defaults and empty lists; LoadNotes() says what
     // of them a save would not keep.
     void Load(const std::string& startDirectory);
+    // Load with the directory the tool was started in ("." when the system
+    // cannot tell it).
+    void LoadFromCurrentDirectory();
 
     // One line for each thing a save would lose: a file that exists but
     // cannot be read (a save writes it anew), and each line of a list that

@@ -3,8 +3,6 @@
 // of the directory it is started in.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 #include <QApplication>
 
@@ -56,10 +54,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion("1.0.0.1");
     QApplication::setWindowIcon(VantoIcon());
 
-    std::error_code error;
-    const std::filesystem::path start = std::filesystem::current_path(error);
     TConfigModel model;
-    model.Load(error ? std::string(".") : start.string());
+    model.LoadFromCurrentDirectory();
 
     TQtFileChooser chooser;
     TQtMessageBox messages;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds Vanto for 64-bit Windows from this source with mingw-w64, on Debian:
-#   build-windows/game/              the game directory: vanto.exe, the
-#                                    settings, levels, pictures, sounds, music
-#                                    and the text font (all linked statically:
-#                                    no DLL beside it)
+#   build-windows/game/              the game directory: vanto.exe and
+#                                    vanto_config.exe, the settings, levels,
+#                                    pictures, sounds, music and the text font
+#                                    (all linked statically: no DLL beside it)
 #   build-windows/vanto-windows.zip  the same, to download
 # The levels, pictures, sounds and music are the native build's (tools/build.sh
 # runs first); the libraries come from tools/windows/build-libraries.sh.
@@ -22,7 +22,7 @@ if [ ! -f "$cross/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DVANTO_BUILD_TESTS=OFF
 fi
-cmake --build "$cross" --parallel "${VANTO_JOBS:-$(nproc)}" --target vanto
+cmake --build "$cross" --parallel "${VANTO_JOBS:-$(nproc)}" --target vanto vanto_config
 
 game=$cross/game
 rm -rf "$game"
@@ -30,8 +30,8 @@ mkdir -p "$game/Fonts"
 # Everything the native game reads, without its programs or what playing left.
 (cd "$native/game" && tar cf - --exclude=./vanto --exclude=./vanto_config --exclude=./Records \
    --exclude='./screenshot*' --exclude='./*.bak' .) | (cd "$game" && tar xf -)
-cp "$cross/program/vanto.exe" "$game/"
-x86_64-w64-mingw32-strip "$game/vanto.exe"
+cp "$cross/program/vanto.exe" "$cross/config_tool/vanto_config.exe" "$game/"
+x86_64-w64-mingw32-strip "$game/vanto.exe" "$game/vanto_config.exe"
 # Windows without Arial (Wine) draws the text with Liberation Sans, under its
 # licence.
 fonts=/usr/share/fonts/truetype/liberation2

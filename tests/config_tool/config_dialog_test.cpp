@@ -24,6 +24,7 @@
 
 #include "config_tool/about_box.h"
 #include "config_tool/dialog_services.h"
+#include "tests/config_tool/config_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -45,9 +46,7 @@ public:
     QStringList filters;
 };
 
-const char kThreeLevels[] =
-    "#EXTM3U\r\n#EXTINF:0,one.DME\r\nLevels/one.DME\r\n#EXTINF:0,two.DME\r\nLevels/two.DME\r\n"
-    "#EXTINF:0,three.DME\r\nLevels/three.DME\r\n";
+using config_files::kThreeLevels;
 const char kThreeTracks[] =
     "#EXTM3U\r\n#EXTINF:8,t1\r\n/music/t1.ogg\r\n#EXTINF:8,t2\r\n/music/t2.ogg\r\n#EXTINF:8,t3\r\n/music/t3.mp3\r\n";
 
@@ -245,10 +244,7 @@ TEST_F(ConfigDialogTest, DeletingTheMiddleLevelSelectsTheFirst) {
 }
 
 TEST_F(ConfigDialogTest, SavingUnchangedRewritesTheSameFiles) {
-    const std::string settings =
-        "[Video]\r\nwidth=640\r\nheight=480\r\naniso_filter=2\r\nbpp=32\r\nfullscreen=1\r\ntexcomp=1\r\nshow_fps=0\r\n"
-        "fps_limit=1\r\nvsync=0\r\nvbo=0\r\ns_mipmap=1\r\n[Sound]\r\nmusic=0\r\neffects=1\r\nmusic_vol=30\r\neffect_vol=90\r\nrandom=1\r\n"
-        "[Keys]\r\nreset=87\r\n";
+    const std::string settings = config_files::kEveryKeyChanged;
     dir_.Write("Levels/levels.m3u", kThreeLevels);
     dir_.Write("Music/playlist.m3u", kThreeTracks);
     Open(settings);

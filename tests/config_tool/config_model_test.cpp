@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,8 @@ TEST(ConfigModelOpen, MissingFilesGiveTheToolDefaultsAndEmptyLists) {
     EXPECT_TRUE(model.levels.Entries().empty());
     EXPECT_EQ(model.levels.Selected(), -1);
     EXPECT_TRUE(model.tracks.Entries().empty());
-    EXPECT_EQ(model.SettingsFile(), (dir.Path() / "settings.ini").string());
+    // Compared as paths: Windows takes either separator.
+    EXPECT_EQ(std::filesystem::path(model.SettingsFile()), dir.Path() / "settings.ini");
 }
 
 TEST(ConfigModelOpen, ResolutionIsSelectedOnlyWhenTheListHoldsIt) {

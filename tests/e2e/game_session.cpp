@@ -111,13 +111,24 @@ bool TGameSession::StartConfigTool() {
     return Launch({"./vanto_config"}, {}, "^V.A.N.T.O Config$");
 }
 
-bool TGameSession::StartUnderWine(const std::vector<std::string>& environment) {
-    program_is_tool_ = false;
-    // Quiet, and never asking on the display to install Wine's .NET or HTML
-    // engines when it makes its prefix.
+namespace {
+// Quiet, and never asking on the display to install Wine's .NET or HTML
+// engines when it makes its prefix.
+std::vector<std::string> UnderWine(const std::vector<std::string>& environment) {
     std::vector<std::string> wine = {"WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="};
     wine.insert(wine.end(), environment.begin(), environment.end());
-    return Launch({"wine", "vanto.exe"}, wine, "^Vanto$");
+    return wine;
+}
+}  // namespace
+
+bool TGameSession::StartUnderWine(const std::vector<std::string>& environment) {
+    program_is_tool_ = false;
+    return Launch({"wine", "vanto.exe"}, UnderWine(environment), "^Vanto$");
+}
+
+bool TGameSession::StartConfigToolUnderWine() {
+    program_is_tool_ = true;
+    return Launch({"wine", "vanto_config.exe"}, UnderWine({}), "^V.A.N.T.O Config$");
 }
 
 bool TGameSession::Launch(const std::vector<std::string>& command, const std::vector<std::string>& environment,

@@ -45,6 +45,8 @@ public:
     bool StartConfigTool();
     // Starts the Windows game (vanto.exe) under Wine, and waits for its window.
     bool StartUnderWine(const std::vector<std::string>& environment = {});
+    // vanto_config.exe of a Windows game directory, under Wine.
+    bool StartConfigToolUnderWine();
 
     // Presses and releases keys (xdotool names: Return, Escape, Down) on the
     // program's window, one at a time: the game has read each one and drawn

@@ -2,8 +2,9 @@
 // test display, driven like the native one: it starts in its game directory,
 // shows the main menu, starts level 1 on Enter, takes a screenshot through its
 // own key and quits on Escape. Its first frame of the level is the native
-// game's, within what two drivers' rounding can change. Skipped where there is
-// no Windows build or no Wine.
+// game's, within what two drivers' rounding can change. Its settings tool
+// saves what the keyboard changed in it and nothing else. Skipped where there
+// is no Windows build or no Wine.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "tests/e2e/game_session.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -23,8 +25,10 @@ constexpr double kOtherScreen = 10.0;
 std::string WindowsGameUnavailable() {
     const std::string unavailable = GameSessionUnavailable();
     if (!unavailable.empty()) return unavailable;
-    if (!std::filesystem::exists(std::filesystem::path(VANTO_WINDOWS_GAME_DIR) / "vanto.exe")) {
-        return "no Windows build in " VANTO_WINDOWS_GAME_DIR " (tools/build-windows.sh makes it)";
+    for (const char* program : {"vanto.exe", "vanto_config.exe"}) {
+        if (!std::filesystem::exists(std::filesystem::path(VANTO_WINDOWS_GAME_DIR) / program)) {
+            return "no Windows build in " VANTO_WINDOWS_GAME_DIR " (tools/build-windows.sh makes it)";
+        }
     }
     if (std::system("command -v wine > /dev/null 2>&1") != 0) return "Wine is not installed";
     return {};
@@ -59,4 +63,26 @@ TEST(WindowsGame, StartsPlaysLevelOneAsTheNativeGameDoesAndQuits) {
     EXPECT_GT(MeanDifference(menu, level), kOtherScreen);
     EXPECT_LT(MeanDifference(nativeMenu, menu), kSameScreen);
     EXPECT_LT(MeanDifference(nativeLevel, level), kSameScreen);
+}
+
+TEST(WindowsGame, TheSettingsToolSavesOnlyTheValueItsKeysChanged) {
+    const std::string unavailable = WindowsGameUnavailable();
+    if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+
+    TGameSession tool{std::filesystem::path(VANTO_WINDOWS_GAME_DIR)};
+    const std::string before = TTempDir::ReadFile(tool.File("settings.ini"));
+    const std::string levels = TTempDir::ReadFile(tool.File("Levels/levels.m3u"));
+    ASSERT_NE(before.find("\r\nwidth=1024\r\nheight=768\r\n"), std::string::npos) << before;
+
+    ASSERT_TRUE(tool.StartConfigToolUnderWine()) << tool.Output();
+    // The focus starts on Save & Exit; two tabs on is the resolution list,
+    // where Down picks the next resolution; Enter presses the default button.
+    tool.Keys("Tab Tab Down Return");
+    EXPECT_EQ(tool.WaitForExit(), 0) << tool.Output();
+
+    const std::string oldSize = "width=1024\r\nheight=768";
+    std::string expected = before;
+    expected.replace(expected.find(oldSize), oldSize.size(), "width=1280\r\nheight=960");
+    EXPECT_EQ(TTempDir::ReadFile(tool.File("settings.ini")), expected);
+    EXPECT_EQ(TTempDir::ReadFile(tool.File("Levels/levels.m3u")), levels);
 }

@@ -34,6 +34,9 @@ const std::vector<TShippedSetting>& ShippedSettings() {
         // like every size the settings tool offers).
         {"Video", "width", "1024"},
         {"Video", "height", "768"},
+        // Written as the settings tool writes it, so that the tool's first
+        // save changes no line the player did not change.
+        {"Video", "aniso_filter", "0"},
         // The player sees the ball on every backdrop and feels every death
         // and finish (see THudSettings).
         {"Video", "feedback", "1"},

@@ -1,0 +1,23 @@
+// vanto_config for Windows: edits the game's video and sound settings and
+// its level and music lists in "settings.ini", "Levels/levels.m3u" and
+// "Music/playlist.m3u" of the directory it is started in.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "config_tool/config_model.h"
+#include "config_tool/win32_config_dialog.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&controls);
+
+    TConfigModel model;
+    model.LoadFromCurrentDirectory();
+
+    TWin32FileChooser chooser;
+    TWin32MessageBox messages;
+    TWin32ConfigDialog dialog(model, chooser, messages);
+    dialog.Run();
+    return 0;
+}
