@@ -3,34 +3,47 @@
 # tests run on a virtual X server. It must not reset when its last client
 # leaves, or a window test that connects at that moment finds no display.
 #
-# Then the checks for bad input: the whole suite once more, built by clang
-# with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/; clang
-# compiles with the sanitizers about three times faster than GCC) and run with every core kept busy by
-# a busy loop beside it, and every fuzzer for a bounded time on its seed
-# corpus (built with clang into build-fuzz/; VANTO_FUZZ_SECONDS each, 30 by
-# default, as many at once as there are cores). Any finding fails the
-# run. VANTO_QUICK=1 skips both for a quick local run; CI runs everything.
+# Then the checks for bad input and for Windows:
+# - the whole suite once more, built by clang with AddressSanitizer and
+#   UndefinedBehaviorSanitizer (build-asan/; clang compiles with them about
+#   three times faster than GCC), on a busy machine: the Windows build
+#   compiles beside it, then busy loops keep every core busy to its end;
+# - the Windows build (tools/build-windows.sh, the game and the settings
+#   tool; tools/test-windows-core.sh, the core and the tool's tests): those
+#   tests under Wine, and the end-to-end tests of the Windows game and tool;
+# - every fuzzer for a bounded time on its seed corpus (built with clang into
+#   build-fuzz/; VANTO_FUZZ_SECONDS each, 30 by default, as many at once as
+#   there are cores).
+# Any failure or finding fails the run. VANTO_QUICK=1 stops after the first
+# suite for a quick local run; CI runs everything.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
+# run_suite BUILD_DIR [CTEST_ARGUMENTS...]
 run_suite() {
-  (cd "$1" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-     ctest --output-on-failure --timeout 600 -j "$(nproc)")
+  local dir=$1
+  shift
+  (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+     ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@")
 }
 
-# Runs a command with a busy loop on every core beside it: the suite must
-# pass on a machine that is doing something else too (its window tests wait
-# for frames and files, never for fixed times).
-with_cpu_hog() {
-  local hogs=() status=0
+# Runs a command with the Windows build beside it, then a busy loop on every
+# core until the command ends: the suite must pass on a machine that is doing
+# something else too (its window tests wait for frames and files, never for
+# fixed times). The build's output goes to $windows_log; its exit status is
+# the file $windows_status once it has ended.
+windows_log=$root/build-windows/build.log
+windows_status=$root/build-windows/build.status
+load_pids=$root/build-windows/load.pids
+build_windows_then_load() {
+  local status=0
+  { "$root/tools/build-windows.sh" && VANTO_WINDOWS_BUILD_ONLY=1 "$root/tools/test-windows-core.sh"; } \
+    > "$windows_log" 2>&1 || status=$?
   for _ in $(seq "$(nproc)"); do
     (while :; do :; done) &
-    hogs+=($!)
+    echo $! >> "$load_pids"
   done
-  "$@" || status=$?
-  kill "${hogs[@]}" 2>/dev/null || true
-  wait "${hogs[@]}" 2>/dev/null || true
-  return "$status"
+  echo "$status" > "$windows_status"
 }
 
 "$root/tools/install-deps.sh"
@@ -38,13 +51,37 @@ with_cpu_hog() {
 run_suite "$root/build"
 
 if [ "${VANTO_QUICK:-0}" = 1 ]; then
-  echo "VANTO_QUICK=1: the sanitizer build and the fuzzers are skipped"
+  echo "VANTO_QUICK=1: the sanitizer build, Windows and the fuzzers are skipped"
   exit 0
 fi
 
-echo "=== The suite with AddressSanitizer and UndefinedBehaviorSanitizer, every core busy besides"
+echo "=== The suite with AddressSanitizer and UndefinedBehaviorSanitizer, the Windows build beside it"
 CC=clang CXX=clang++ VANTO_BUILD_DIR="$root/build-asan" "$root/tools/build.sh" -DVANTO_SANITIZE=ON -DVANTO_BUILD_BENCH=OFF
-with_cpu_hog run_suite "$root/build-asan"
+mkdir -p "$root/build-windows"
+rm -f "$windows_status" "$load_pids"
+build_windows_then_load &
+suite_status=0
+# The Windows game is being made meanwhile: its tests come after.
+run_suite "$root/build-asan" -E '^WindowsGame\.' || suite_status=$?
+# The Windows build may still be compiling: it is waited for, the busy loops
+# after it are not.
+while [ ! -f "$windows_status" ]; do
+  sleep 2
+done
+kill $(cat "$load_pids") 2>/dev/null || true
+wait 2>/dev/null || true
+if [ "$suite_status" -ne 0 ]; then
+  exit "$suite_status"
+fi
+
+echo "=== Windows: the core and the settings tool under Wine, then the game and the tool end to end"
+if [ "$(cat "$windows_status")" != 0 ]; then
+  echo "The Windows build failed; its output ends:"
+  tail -n 60 "$windows_log"
+  exit 1
+fi
+"$root/tools/test-windows-core.sh"
+run_suite "$root/build" -R '^WindowsGame\.'
 
 echo "=== The fuzzers"
 CC=clang CXX=clang++ VANTO_BUILD_DIR="$root/build-fuzz" VANTO_BUILD_TARGETS=vanto_fuzzers \

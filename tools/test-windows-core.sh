@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# Cross-builds the headless core, its tools and their tests for 64-bit
-# Windows with mingw-w64 (into build-windows-core/) and runs them under Wine:
-# every core test, and the campaign's solutions played by vanto_sim.exe over
-# the levels of the native build, whose traces must be the very bytes the
-# native simulator gives (content/solutions/traces.sha256).
+# Cross-builds the headless core, its tools, the settings tool and their
+# tests for 64-bit Windows with mingw-w64 (into build-windows-core/) and runs
+# them under Wine: every core test, the settings dialog's tests on a virtual
+# display of the script's own, and the campaign's solutions played by
+# vanto_sim.exe over the levels of the native build, whose traces must be the
+# very bytes the native simulator gives (content/solutions/traces.sha256).
 # Run after tools/build.sh; VANTO_BUILD_DIR names the native build (build/).
+# VANTO_WINDOWS_BUILD_ONLY=1 builds and runs no test.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 native=${VANTO_BUILD_DIR:-$root/build}
 cross=$root/build-windows-core
 
 "$root/tools/install-deps.sh" g++-mingw-w64-x86-64-posix wine wine64 googletest
+
+if [ -z "${VANTO_WINDOWS_DISPLAY:-}" ]; then
+  VANTO_WINDOWS_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
+fi
 
 if [ ! -f "$native/game/Levels/levels.m3u" ]; then
   echo "test-windows-core: no game directory in $native; run tools/build.sh first" >&2
@@ -22,7 +28,6 @@ fi
 export WINEPREFIX=$cross/wineprefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY
 mkdir -p "$cross"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot --init > /dev/null 2>&1
@@ -40,4 +45,7 @@ if [ ! -f "$cross/CMakeCache.txt" ]; then
     -DVANTO_CORE_ONLY=ON -DVANTO_GAME_DIR="$native/game"
 fi
 cmake --build "$cross" --parallel "$(nproc)"
+if [ "${VANTO_WINDOWS_BUILD_ONLY:-0}" = 1 ]; then
+  exit 0
+fi
 cd "$cross" && ctest --output-on-failure --timeout 600 -j "$(nproc)"
