@@ -37,7 +37,8 @@ windows_status=$root/build-windows/build.status
 load_pids=$root/build-windows/load.pids
 build_windows_then_load() {
   local status=0
-  { "$root/tools/build-windows.sh" && VANTO_WINDOWS_BUILD_ONLY=1 "$root/tools/test-windows-core.sh"; } \
+  { VANTO_WINDOWS_TESTS=1 "$root/tools/build-windows.sh" &&
+    VANTO_WINDOWS_BUILD_ONLY=1 VANTO_WINDOWS_BUILD_DIR="$root/build-windows" "$root/tools/test-windows-core.sh"; } \
     > "$windows_log" 2>&1 || status=$?
   for _ in $(seq "$(nproc)"); do
     (while :; do :; done) &
@@ -80,7 +81,7 @@ if [ "$(cat "$windows_status")" != 0 ]; then
   tail -n 60 "$windows_log"
   exit 1
 fi
-"$root/tools/test-windows-core.sh"
+VANTO_WINDOWS_BUILD_DIR="$root/build-windows" "$root/tools/test-windows-core.sh"
 run_suite "$root/build" -R '^WindowsGame\.'
 
 echo "=== The fuzzers"

@@ -7,6 +7,9 @@
 #   build-windows/vanto-windows.zip  the same, to download
 # The levels, pictures, sounds and music are the native build's (tools/build.sh
 # runs first); the libraries come from tools/windows/build-libraries.sh.
+# VANTO_WINDOWS_TESTS=1 configures the build with the tests as well, so that
+# tools/test-windows-core.sh can build and run them in the same directory
+# (VANTO_WINDOWS_BUILD_DIR=build-windows) without compiling the core again.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 native=${VANTO_BUILD_DIR:-$root/build}
@@ -16,12 +19,16 @@ cache=${VANTO_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vanto-windows}
 "$root/tools/build.sh"
 VANTO_WINDOWS_CACHE=$cache "$root/tools/windows/build-libraries.sh"
 
-# The core's tests under Wine are tools/test-windows-core.sh's.
 export VANTO_WINDOWS_PREFIX=$cache/prefix
-if [ ! -f "$cross/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DVANTO_BUILD_TESTS=OFF
+tests=OFF
+if [ "${VANTO_WINDOWS_TESTS:-0}" = 1 ]; then
+  tests=ON
+  # GoogleTest from its source, and Wine to list the tests the build makes.
+  "$root/tools/install-deps.sh" googletest wine wine64
 fi
+cmake -S "$root" -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DVANTO_BUILD_TESTS=$tests \
+  -DVANTO_GAME_DIR="$native/game" > /dev/null
 cmake --build "$cross" --parallel "${VANTO_JOBS:-$(nproc)}" --target vanto vanto_config
 
 game=$cross/game

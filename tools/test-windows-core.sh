@@ -6,11 +6,13 @@
 # vanto_sim.exe over the levels of the native build, whose traces must be the
 # very bytes the native simulator gives (content/solutions/traces.sha256).
 # Run after tools/build.sh; VANTO_BUILD_DIR names the native build (build/).
-# VANTO_WINDOWS_BUILD_ONLY=1 builds and runs no test.
+# VANTO_WINDOWS_BUILD_ONLY=1 builds and runs no test. VANTO_WINDOWS_BUILD_DIR
+# names another cross build to build them in, such as the game's when
+# tools/build-windows.sh configured it with its tests (VANTO_WINDOWS_TESTS=1).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 native=${VANTO_BUILD_DIR:-$root/build}
-cross=$root/build-windows-core
+cross=${VANTO_WINDOWS_BUILD_DIR:-$root/build-windows-core}
 
 "$root/tools/install-deps.sh" g++-mingw-w64-x86-64-posix wine wine64 googletest
 

@@ -6,9 +6,9 @@
 #   ${VANTO_WINDOWS_CACHE:-~/.cache/vanto-windows}/prefix
 # Each library is fetched at the version of the source package this machine's
 # native -dev package was built from (or the archive's newest, when that one
-# is gone), and built again only when that version changes (the prefix keeps a
-# stamp per library). zlib comes
-# built for mingw from Debian (libz-mingw-w64-dev).
+# is gone), and built again only when that version or the options it is built
+# with change (the prefix keeps a stamp per library). zlib comes built for
+# mingw from Debian (libz-mingw-w64-dev).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cache=${VANTO_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vanto-windows}
@@ -66,9 +66,10 @@ candidate_versions() {
 build_library() {
   local name=$1 package=$2 native=$3
   shift 3
-  local stamp=$prefix/.built-$name candidates
+  local stamp=$prefix/.built-$name candidates options="$*"
   candidates=$(candidate_versions "$package" "$native")
-  if [ -f "$stamp" ] && grep -qxF "$(cut -d' ' -f2 "$stamp")" <<< "$candidates"; then
+  if [ -f "$stamp" ] && grep -qxF "$(head -1 "$stamp" | cut -d' ' -f2)" <<< "$candidates" &&
+     [ "$(tail -n +2 "$stamp")" = "$options" ]; then
     return
   fi
   local work=$cache/src/$name version= fetched=
@@ -93,12 +94,17 @@ build_library() {
     -DBUILD_SHARED_LIBS=OFF "$@" > "$work/configure.log"
   cmake --build "$work/build" --parallel "$jobs" > "$work/build.log"
   cmake --install "$work/build" > /dev/null
-  echo "$package $fetched" > "$stamp"
+  printf '%s %s\n%s\n' "$package" "$fetched" "$options" > "$stamp"
   rm -rf "$work"
 }
 
+# Only what the game asks of SDL: video with OpenGL, events, audio, timers and
+# message boxes. Its own renderers, game controllers, haptics, sensors and the
+# like are left out, and with them much of its build.
 build_library sdl2 libsdl2 libsdl2-dev \
-  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+  -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
+  -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_VULKAN=OFF
 build_library png libpng1.6 libpng-dev \
   -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
 build_library jpeg libjpeg-turbo libjpeg62-turbo-dev \
