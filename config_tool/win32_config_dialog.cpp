@@ -29,7 +29,7 @@ constexpr std::array<TCheckBox, 8> kCheckBoxes = {{
     {IDC_EFFECTS, &TToolSettings::effects},
 }};
 
-// A slider, its last position and the setting it holds.
+// A slider, its highest position and the setting it holds.
 struct TSlider {
     int id;
     int maximum;

@@ -16,6 +16,8 @@ cross=${VANTO_WINDOWS_BUILD_DIR:-$root/build-windows-core}
 
 "$root/tools/install-deps.sh" g++-mingw-w64-x86-64-posix wine wine64 googletest
 
+# Wine shows the settings dialog of its tests, and lists the tests while they
+# are built, on a virtual display of the script's own, never on the user's.
 if [ -z "${VANTO_WINDOWS_DISPLAY:-}" ]; then
   VANTO_WINDOWS_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
 fi
