@@ -20,10 +20,15 @@ jobs=${VANTO_JOBS:-$(nproc)}
 
 if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi
 
-# apt-get source needs the archive's source entries beside its binary ones.
+# apt-get source needs the archive's source entries beside its binary ones:
+# the same archives as the machine's own entries (deb822 form), else Debian's.
 if ! apt-get source --print-uris libsdl2 > /dev/null 2>&1; then
   echo "Adding the Debian source entries (deb-src) for apt-get source"
-  $sudo tee /etc/apt/sources.list.d/vanto-deb-src.sources > /dev/null <<'SOURCES'
+  entries=/etc/apt/sources.list.d/vanto-deb-src.sources
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types:.*$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $sudo tee "$entries" > /dev/null
+  else
+    $sudo tee "$entries" > /dev/null <<'SOURCES'
 Types: deb-src
 URIs: http://deb.debian.org/debian
 Suites: bookworm bookworm-updates
@@ -36,6 +41,7 @@ Suites: bookworm-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
+  fi
   $sudo apt-get update -qq
 fi
 
