@@ -207,8 +207,12 @@ void TWin32ConfigDialog::OnCommand(int id, int code) {
     switch (id) {
         case IDOK: SaveAndClose(); return;
         case IDCANCEL: Close(IDCANCEL); return;
-        case IDC_ADD_LEVEL: AddLevel(); return;
-        case IDC_ADD_TRACK: AddTrack(); return;
+        case IDC_ADD_LEVEL:
+            AddChosenFile(IDC_LEVEL_LIST, model_.levels, "Level file choosing", kLevelFilter, &TConfigModel::AddLevel);
+            return;
+        case IDC_ADD_TRACK:
+            AddChosenFile(IDC_TRACK_LIST, model_.tracks, "Track file choosing", kTrackFilter, &TConfigModel::AddTrack);
+            return;
         case IDC_DELETE_LEVEL:
             model_.levels.DeleteSelected();
             ShowList(IDC_LEVEL_LIST, model_.levels);
@@ -275,24 +279,15 @@ void TWin32ConfigDialog::ShowList(int id, const TPlaylistEditor& editor) const {
     InvalidateRect(list, nullptr, TRUE);
 }
 
-void TWin32ConfigDialog::AddLevel() {
-    const std::string chosen = chooser_.ChooseFile(window_, "Level file choosing", kLevelFilter);
+void TWin32ConfigDialog::AddChosenFile(int id, TPlaylistEditor& editor, const char* title, const char* filter,
+                                       TAddResult (TConfigModel::*add)(const std::string&)) {
+    const std::string chosen = chooser_.ChooseFile(window_, title, filter);
     if (chosen.empty()) {
-        model_.levels.SelectLast();
+        editor.SelectLast();
     } else {
-        ReportRefusedFile(model_.AddLevel(chosen), chosen);
+        ReportRefusedFile((model_.*add)(chosen), chosen);
     }
-    ShowList(IDC_LEVEL_LIST, model_.levels);
-}
-
-void TWin32ConfigDialog::AddTrack() {
-    const std::string chosen = chooser_.ChooseFile(window_, "Track file choosing", kTrackFilter);
-    if (chosen.empty()) {
-        model_.tracks.SelectLast();
-    } else {
-        ReportRefusedFile(model_.AddTrack(chosen), chosen);
-    }
-    ShowList(IDC_TRACK_LIST, model_.tracks);
+    ShowList(id, editor);
 }
 
 void TWin32ConfigDialog::ReportRefusedFile(TAddResult result, const std::string& chosenFile) {

@@ -65,8 +65,10 @@ private:
     bool OnNotify(const NMHDR& header, LRESULT& answer);
     void OnSlider(HWND slider);
 
-    void AddLevel();
-    void AddTrack();
+    // Asks for a file and adds it to the list box `id` through `add`; the
+    // last entry is selected either way.
+    void AddChosenFile(int id, TPlaylistEditor& editor, const char* title, const char* filter,
+                       TAddResult (TConfigModel::*add)(const std::string&));
     void ReportRefusedFile(TAddResult result, const std::string& chosenFile);
     void SaveAndClose();
     void TellWhatSavingWillNotKeep();
