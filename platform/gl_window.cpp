@@ -322,7 +322,7 @@ void TGLWindow::PrintText(int x, int y, std::string_view text) const {
 }
 
 void TGLWindow::PrintOutlinedText(int x, int y, std::string_view text, const TVec3f& colour) const {
-    PrintOutlinedScreenText(font_.Base(), height, x, y, text, colour);
+    PrintOutlinedScreenText(font_, height, x, y, text, colour);
 }
 
 void TGLWindow::DrawImage(int x, int y, int imageWidth, int imageHeight, TTextureHandle texture) const {

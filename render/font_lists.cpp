@@ -2,6 +2,44 @@
 
 #include <GL/gl.h>
 
+namespace {
+// The glyph grown by one pixel in each of the eight directions: a picture two
+// pixels wider and higher, its origin one pixel further in, the same advance.
+TGlyphBitmap Grown(const TGlyphBitmap& glyph) {
+    if (glyph.width <= 0 || glyph.rows <= 0 || glyph.bits.empty()) return glyph;
+    TGlyphBitmap grown;
+    grown.width = glyph.width + 2;
+    grown.rows = glyph.rows + 2;
+    grown.originX = glyph.originX + 1.0f;
+    grown.originY = glyph.originY + 1.0f;
+    grown.advance = glyph.advance;
+    const int inRow = TGlyphBitmap::BytesPerRow(glyph.width);
+    const int outRow = TGlyphBitmap::BytesPerRow(grown.width);
+    grown.bits.assign(static_cast<size_t>(outRow) * static_cast<size_t>(grown.rows), 0);
+    for (int y = 0; y < glyph.rows; ++y) {
+        for (int x = 0; x < glyph.width; ++x) {
+            const uint8_t byte = glyph.bits[static_cast<size_t>(y * inRow + x / 8)];
+            if ((byte & (0x80 >> (x % 8))) == 0) continue;
+            // Pixel (x, y) lands on (x + 1, y + 1) of the grown picture and
+            // covers its 3 x 3 neighbourhood there.
+            for (int gy = y; gy <= y + 2; ++gy) {
+                for (int gx = x; gx <= x + 2; ++gx) {
+                    grown.bits[static_cast<size_t>(gy * outRow + gx / 8)] |= static_cast<uint8_t>(0x80 >> (gx % 8));
+                }
+            }
+        }
+    }
+    return grown;
+}
+
+void CompileGlyph(uint32_t list, const TGlyphBitmap& glyph) {
+    glNewList(list, GL_COMPILE);
+    glBitmap(glyph.width, glyph.rows, glyph.originX, glyph.originY, glyph.advance, 0.0f,
+             glyph.bits.empty() ? nullptr : glyph.bits.data());
+    glEndList();
+}
+}  // namespace
+
 TFontLists::~TFontLists() { Release(); }
 
 int TFontLists::TextWidth(std::string_view text) const {
@@ -13,7 +51,7 @@ int TFontLists::TextWidth(std::string_view text) const {
 bool TFontLists::Compile(const TFontGlyphs& glyphs) {
     Release();
     for (int code = 0; code < kListCount; ++code) advances_[static_cast<size_t>(code)] = glyphs[code].advance;
-    base_ = glGenLists(kListCount);
+    base_ = glGenLists(2 * kListCount);
     if (base_ == 0) return false;
 
     // The glyph rows are packed byte by byte, most significant bit first;
@@ -27,10 +65,8 @@ bool TFontLists::Compile(const TFontGlyphs& glyphs) {
     for (int code = 0; code < kListCount; ++code) {
         const TGlyphBitmap& glyph = glyphs[code];
         if (glyph.Empty()) continue;
-        glNewList(base_ + code, GL_COMPILE);
-        glBitmap(glyph.width, glyph.rows, glyph.originX, glyph.originY, glyph.advance, 0.0f,
-                 glyph.bits.empty() ? nullptr : glyph.bits.data());
-        glEndList();
+        CompileGlyph(base_ + code, glyph);
+        CompileGlyph(OutlineBase() + code, Grown(glyph));
     }
     glPopClientAttrib();
     return true;
@@ -38,6 +74,6 @@ bool TFontLists::Compile(const TFontGlyphs& glyphs) {
 
 void TFontLists::Release() {
     if (base_ == 0) return;
-    glDeleteLists(base_, kListCount);
+    glDeleteLists(base_, 2 * kListCount);
     base_ = 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "render/font_lists.h"
 #include "render/overlay.h"
 
 std::string FormatScreenText(const char* format, ...) {
@@ -17,14 +18,11 @@ std::string FormatScreenText(const char* format, ...) {
     return std::string(buffer);
 }
 
-void PrintScreenText(uint32_t fontBase, int configuredHeight, int x, int y, std::string_view text,
-                     const TVec3f& colour) {
-    if (text.size() > kMaxScreenTextLength) text = text.substr(0, kMaxScreenTextLength);
-
-    // The raster colour is latched by glRasterPos, so it is set first.
-    glColor3f(colour.x, colour.y, colour.z);
-    glDisable(GL_DEPTH_TEST);
-
+namespace {
+// Puts the raster position, and with it the current colour, on the pen
+// position: x - 1 on the baseline 13 pixels below y, counted from the top of
+// a window `configuredHeight` pixels high.
+void SetPen(int configuredHeight, int x, int y) {
     // A zero-sized viewport whose corner is the pen position puts the raster
     // position exactly there, even when the corner lies left of the window
     // (a raster position outside the clip volume would drop the whole text).
@@ -42,22 +40,38 @@ void PrintScreenText(uint32_t fontBase, int configuredHeight, int x, int y, std:
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glPopAttrib();
+}
 
+void CallGlyphLists(uint32_t listBase, std::string_view text) {
     glPushAttrib(GL_LIST_BIT);
-    glListBase(fontBase);
+    glListBase(listBase);
     glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_BYTE, text.data());
     glPopAttrib();
+}
+}  // namespace
 
+void PrintScreenText(uint32_t fontBase, int configuredHeight, int x, int y, std::string_view text,
+                     const TVec3f& colour) {
+    if (text.size() > kMaxScreenTextLength) text = text.substr(0, kMaxScreenTextLength);
+
+    // The raster colour is latched by glRasterPos, so it is set first.
+    glColor3f(colour.x, colour.y, colour.z);
+    glDisable(GL_DEPTH_TEST);
+    SetPen(configuredHeight, x, y);
+    CallGlyphLists(fontBase, text);
     glEnable(GL_DEPTH_TEST);
 }
 
-void PrintOutlinedScreenText(uint32_t fontBase, int configuredHeight, int x, int y, std::string_view text,
+void PrintOutlinedScreenText(const TFontLists& font, int configuredHeight, int x, int y, std::string_view text,
                              const TVec3f& colour) {
-    const TVec3f shade{0.05f, 0.05f, 0.05f};
-    for (const int dy : {-1, 0, 1}) {
-        for (const int dx : {-1, 0, 1}) {
-            if (dx != 0 || dy != 0) PrintScreenText(fontBase, configuredHeight, x + dx, y + dy, text, shade);
-        }
-    }
-    PrintScreenText(fontBase, configuredHeight, x, y, text, colour);
+    if (text.size() > kMaxScreenTextLength) text = text.substr(0, kMaxScreenTextLength);
+
+    glDisable(GL_DEPTH_TEST);
+    glColor3f(0.05f, 0.05f, 0.05f);
+    SetPen(configuredHeight, x, y);
+    CallGlyphLists(font.OutlineBase(), text);
+    glColor3f(colour.x, colour.y, colour.z);
+    SetPen(configuredHeight, x, y);
+    CallGlyphLists(font.Base(), text);
+    glEnable(GL_DEPTH_TEST);
 }

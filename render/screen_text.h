@@ -8,6 +8,8 @@
 
 #include "base/vector_math.h"
 
+class TFontLists;
+
 constexpr size_t kMaxScreenTextLength = 255;
 
 // printf-style formatting for PrintScreenText; the result is cut to
@@ -22,6 +24,7 @@ std::string FormatScreenText(const char* format, ...) __attribute__((format(prin
 void PrintScreenText(uint32_t fontBase, int configuredHeight, int x, int y, std::string_view text,
                      const TVec3f& colour = TVec3f{0.0f, 1.0f, 0.0f});
 // The same text with a one-pixel near-black outline under it, so that it
-// reads on a bright or a busy background.
-void PrintOutlinedScreenText(uint32_t fontBase, int configuredHeight, int x, int y, std::string_view text,
+// reads on a bright or a busy background: the font's grown glyphs in the
+// outline's colour, then its glyphs over them.
+void PrintOutlinedScreenText(const TFontLists& font, int configuredHeight, int x, int y, std::string_view text,
                              const TVec3f& colour);

@@ -113,6 +113,51 @@ TEST_F(TTextOverlayTest, CharacterCodesAreDrawnAsWindows1252) {
     }
 }
 
+TEST_F(TTextOverlayTest, OutlinedTextIsTheTextOverItsEightNeighbouringShades) {
+    // What the outline means: the text in the shade at each of the eight
+    // neighbouring pixel offsets, then in its colour in place. The window
+    // draws it from grown glyphs in two passes; every pixel must agree.
+    const TVec3f shade{0.05f, 0.05f, 0.05f};
+    const TVec3f gold{1.0f, 0.8f, 0.1f};
+    const auto reference = [&](int x, int y, const std::string& text) {
+        for (const int dy : {-1, 0, 1}) {
+            for (const int dx : {-1, 0, 1}) {
+                if (dx != 0 || dy != 0) PrintScreenText(window->FontBase(), window->height, x + dx, y + dy, text, shade);
+            }
+        }
+        PrintScreenText(window->FontBase(), window->height, x, y, text, gold);
+    };
+    struct TCase {
+        int x, y;
+        std::string text;
+    };
+    const TCase cases[] = {
+        {10, 35, "Time: 0:12.345  TT: 1:02.500"},
+        {0, 60, "gjpqy |/W@"},             // descenders; the pen starts left of the window
+        {250, 120, "Collisions: 1234567"},  // runs off the right edge
+        {40, 5, "\xC9t\xE9 \xBF?"},          // above the top edge; codes past 127
+    };
+    for (const TCase& c : cases) {
+        window->BeginFrame();
+        reference(c.x, c.y, c.text);
+        const TFrame expected(320, 240);
+        window->BeginFrame();
+        window->PrintOutlinedText(c.x, c.y, c.text, gold);
+        const TFrame actual(320, 240);
+        int lit = 0;
+        int differing = 0;
+        for (int y = 0; y < 240; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                if (!(expected.At(x, y) == TRgb{})) ++lit;
+                if (!(actual.At(x, y) == expected.At(x, y))) ++differing;
+            }
+        }
+        EXPECT_GT(lit, 0) << c.text;
+        EXPECT_EQ(differing, 0) << c.text;
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    }
+}
+
 TEST_F(TTextOverlayTest, MenuButtonsShowTheirRowAndHalfOfTheSheet) {
     const GLuint sheet = MakeMenuSheet();
     struct TCase {
