@@ -155,7 +155,19 @@ void TLevelIndex::MakeChunks() {
                 for (uint32_t i = first + 1; i <= last; ++i) include(points[i], points[i - 1]);
                 if (closing) include(points[0], points[n - 1]);
                 const bool tame = numbers && IsTame(TVec3f(minX, 0.0f, minY)) && IsTame(TVec3f(maxX, 0.0f, maxY));
-                chunks_.push_back({minX, minY, maxX, maxY, s, k, first, static_cast<uint8_t>(count), deadly, tame});
+                // Filled in place: a chunk built aside and copied in stalls on
+                // reading back its narrow fields as one wide word.
+                TChunk& chunk = chunks_.emplace_back();
+                chunk.minX = minX;
+                chunk.minY = minY;
+                chunk.maxX = maxX;
+                chunk.maxY = maxY;
+                chunk.shapeIndex = s;
+                chunk.splineIndex = k;
+                chunk.first = first;
+                chunk.count = static_cast<uint8_t>(count);
+                chunk.deadly = deadly;
+                chunk.placed = tame;
                 if (!tame) {
                     unplaced_.push_back(number);
                     continue;
