@@ -77,11 +77,14 @@ bool TTextureLoader::UploadCompressed(const TImage& image, uint32_t& texture) co
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     static_cast<GLfloat>(decode ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR));
+    std::vector<uint8_t> pixels;  // one buffer for every level, the largest first
     for (size_t level = 0; level < levels.size(); ++level) {
         const TCompressedLevel& mip = levels[level];
         if (decode) {
-            const std::vector<uint8_t> pixels =
-                DecodeDxtLevel(image.Format(), mip.width, mip.height, image.Pixels() + mip.offset);
+            if (!DecodeDxtLevel(image.Format(), mip.width, mip.height, image.Pixels() + mip.offset, pixels)) {
+                glDeleteTextures(1, &name);
+                return false;
+            }
             glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA, static_cast<GLsizei>(mip.width),
                          static_cast<GLsizei>(mip.height), 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         } else {
