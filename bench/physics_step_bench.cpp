@@ -25,6 +25,7 @@
 #include <tuple>
 #include <utility>
 
+#include "bench/least_of_repetitions.h"
 #include "level/level.h"
 #include "level/scene_writer.h"
 #include "sim/physics_world.h"
@@ -148,16 +149,15 @@ BENCHMARK(BM_PhysicsStep)
     ->ArgsProduct({{kSegmentCounts[0], kSegmentCounts[1], kSegmentCounts[2]}, {0, 1}})
     ->ArgNames({"segments", "index"})
     ->Unit(benchmark::kMicrosecond);
+// Loads are short: the least of seven repetitions is the steadiest figure.
+void LeastOfSeven(benchmark::internal::Benchmark* benchmark) { LeastOfRepetitions(benchmark, 7); }
+
 BENCHMARK(BM_LevelLoad)
     ->ArgsProduct({{kSegmentCounts[0], kSegmentCounts[1], kSegmentCounts[2]}, {0, 1}, {0, 1}})
     ->ArgNames({"segments", "index", "meshes"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    // Loads are short and the machine is shared: the least of several
-    // repetitions is the steadiest figure.
-    ->Repetitions(7)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-    ->ReportAggregatesOnly(true);
+    ->Apply(LeastOfSeven);
 
 // Keeps every run's arguments with its steps per second and its time.
 class TSummaryReporter final : public benchmark::ConsoleReporter {
@@ -169,7 +169,7 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            const bool least = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+            const bool least = IsLeastOfRepetitions(run);
             if (!single && !least) continue;
             int segments = 0;
             int indexed = 0;

@@ -2,7 +2,10 @@
 // game world draws in a frame: the world, the player aids, the HUD), beside
 // an empty frame that only clears and presents the same window. The closing
 // table gives each level's frame time as a multiple of the empty frame's: the
-// part of a frame that the world renderer costs on this machine.
+// part of a frame that the world renderer costs on this machine. Each figure
+// is the least of several repetitions. For scale, it also times one picture
+// drawn over the whole window (the menus' background): what a single
+// full-screen textured layer costs here, whatever draws it.
 //
 // The levels and textures are those of the assembled game directory
 // (build/game), loaded as the game loads them. Needs a display with OpenGL;
@@ -21,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/least_of_repetitions.h"
+#include "gfx/gl_api.h"
 #include "gfx/gl_extensions.h"
 #include "gfx/texture_loader.h"
 #include "gfx/texture_manager.h"
@@ -37,6 +42,8 @@ namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr const char* kEmptyFrame = "EmptyFrame";
+constexpr const char* kPictureFrame = "FullScreenPicture";
+constexpr int kRepetitions = 5;
 
 // The window, the game world and its texture cache, wired as the game wires
 // them; a level is loaded into the world before its frames are drawn.
@@ -79,6 +86,8 @@ public:
 
     // Frees the level and its textures while the GL context is still there.
     void Close() {
+        if (picture_ != 0) glDeleteTextures(1, &picture_);
+        picture_ = 0;
         game_.reset();
         textures_.reset();
         renderer_.reset();
@@ -127,6 +136,14 @@ public:
         window_->Present();
     }
 
+    // The menus' background over the whole window; false when it cannot load.
+    bool LoadPicture() { return uploader_->Upload("Menu/background.png", picture_); }
+    void DrawPictureFrame() {
+        window_->BeginFrame();
+        window_->DrawBackground(picture_);
+        window_->Present();
+    }
+
 private:
     void ReportMessages() {
         for (const TRecordingMessageBox::TShown& message : messages_.shown) {
@@ -144,6 +161,7 @@ private:
     std::unique_ptr<TTextureLoader> uploader_;
     std::unique_ptr<TWindowRenderer> renderer_;
     std::unique_ptr<TGame> game_;
+    uint32_t picture_ = 0;
 };
 
 // The file names of the shipped levels, in the game directory's "Levels".
@@ -157,21 +175,26 @@ std::vector<std::string> ShippedLevels() {
     return levels;
 }
 
-// Keeps each benchmark's real time per frame for the closing table.
+// Keeps each benchmark's least real time per frame over its repetitions for
+// the closing table.
 class TFrameTimeReporter final : public benchmark::ConsoleReporter {
 public:
     TFrameTimeReporter() : ConsoleReporter(OO_Tabular) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                frameSeconds[run.run_name.function_name] = run.real_accumulated_time / run.iterations;
+            if (IsLeastOfRepetitions(run)) {
+                frameSeconds[run.run_name.function_name] = run.GetAdjustedRealTime() * 1e-3;  // reported in ms
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> frameSeconds;
 };
+
+void Repeat(benchmark::internal::Benchmark* benchmark) {
+    LeastOfRepetitions(benchmark->UseRealTime()->Unit(benchmark::kMillisecond), kRepetitions);
+}
 
 bool DisplayNamed() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -211,7 +234,12 @@ int main(int argc, char** argv) {
 
     benchmark::RegisterBenchmark(kEmptyFrame, [&bench](benchmark::State& state) {
         for (auto _ : state) bench.DrawEmptyFrame();
-    })->UseRealTime()->Unit(benchmark::kMillisecond);
+    })->Apply(Repeat);
+    if (bench.LoadPicture()) {
+        benchmark::RegisterBenchmark(kPictureFrame, [&bench](benchmark::State& state) {
+            for (auto _ : state) bench.DrawPictureFrame();
+        })->Apply(Repeat);
+    }
     std::map<std::string, size_t> triangles;
     for (const std::string& level : levels) {
         benchmark::RegisterBenchmark(level.c_str(), [&bench, &triangles, level](benchmark::State& state) {
@@ -223,7 +251,7 @@ int main(int argc, char** argv) {
             triangles[level] = bench.TriangleCount();
             for (auto _ : state) bench.DrawWorldFrame();
             state.counters["triangles"] = static_cast<double>(triangles[level]);
-        })->UseRealTime()->Unit(benchmark::kMillisecond);
+        })->Apply(Repeat);
     }
 
     TFrameTimeReporter reporter;
@@ -242,6 +270,11 @@ int main(int argc, char** argv) {
         std::printf("%-28s %10zu %8.0f %10.3f  %.2f\n", level.c_str(), triangles[level], 1.0 / frame->second,
                     frame->second * 1e3, frame->second / empty->second);
         worst = std::max(worst, frame->second / empty->second);
+    }
+    const auto picture = reporter.frameSeconds.find(kPictureFrame);
+    if (picture != reporter.frameSeconds.end()) {
+        std::printf("for scale: one picture over the whole window takes %.3f ms, %.2fx the empty frame\n",
+                    picture->second * 1e3, picture->second / empty->second);
     }
     std::printf("GOAL a level's frame at 1024 x 768: at most %.2fx the empty frame (%.3f ms) - goal <= 4.00x: %s\n",
                 worst, empty->second * 1e3, worst <= 4.0 ? "met" : "NOT MET");

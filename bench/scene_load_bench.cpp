@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/least_of_repetitions.h"
 #include "level/scene.h"
 #include "level/scene_writer.h"
 #include "tests/support/temp_dir.h"
@@ -104,10 +105,14 @@ long PeakKilobytes(TWork work) {
     return usage.ru_maxrss;
 }
 
-BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LoadScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+void Repeat(benchmark::internal::Benchmark* benchmark) {
+    LeastOfRepetitions(benchmark->Unit(benchmark::kMillisecond)->UseRealTime(), 3);
+}
 
-// Keeps each benchmark's real time per iteration for the closing ratio.
+BENCHMARK(BM_ReadFileBytes)->Apply(Repeat);
+BENCHMARK(BM_LoadScene)->Apply(Repeat);
+
+// Keeps each benchmark's least real time per iteration for the closing ratio.
 class TRatioReporter final : public benchmark::ConsoleReporter {
 public:
     // Plain text: the figures are often kept in files per machine.
@@ -115,7 +120,7 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+            if (IsLeastOfRepetitions(run)) {
                 realTime[run.run_name.function_name] = run.GetAdjustedRealTime();
             }
         }
