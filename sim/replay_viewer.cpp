@@ -1,5 +1,7 @@
 #include "sim/replay_viewer.h"
 
+#include <algorithm>
+
 #include "sim/game_clock.h"
 
 TReplayViewer::~TReplayViewer() { Stop(); }
@@ -30,9 +32,13 @@ bool TReplayViewer::Start(const TReplay& replay, const std::string& title, std::
     }
     game.promptShown = false;
     title_ = title;
-    startedAt_ = clock_->TickCount();
-    recordedStart_ = player_->Milliseconds();
+    // The recording's clock counts from its own game's start, which may be
+    // long before the run: its time is taken from its first frame on.
+    lastFrameAt_ = clock_->TickCount();
+    shown_ = played_ = 0;
+    firstPlayed_ = false;
     ended_ = false;
+    PlayDueFrames(lastFrameAt_);
     return true;
 }
 
@@ -44,18 +50,27 @@ void TReplayViewer::Stop() {
     replay_.reset();
 }
 
-bool TReplayViewer::Frame() {
-    if (!player_) return false;
-    const uint32_t now = clock_->TickCount();
-    const uint32_t elapsed = now - startedAt_;
-    // The recorded frames whose time has come.
-    while (!ended_ && player_->Milliseconds() - recordedStart_ <= elapsed) {
+void TReplayViewer::PlayDueFrames(uint32_t now) {
+    while (!ended_ && played_ <= shown_) {
+        const uint32_t before = player_->Milliseconds();
         const TReplayPlayer::TState state = player_->PlayFrame();
         if (state != TReplayPlayer::TState::kPlaying && state != TReplayPlayer::TState::kReady) {
             ended_ = true;
             endedAt_ = now;
         }
+        // The first frame sets the recording's clock: it counts as no time.
+        const uint32_t gap = player_->Milliseconds() - before;
+        if (firstPlayed_) played_ += std::min(gap, kLongestGapMilliseconds);
+        firstPlayed_ = true;
     }
+}
+
+bool TReplayViewer::Frame() {
+    if (!player_) return false;
+    const uint32_t now = clock_->TickCount();
+    shown_ += std::min(now - lastFrameAt_, kLongestGapMilliseconds);
+    lastFrameAt_ = now;
+    PlayDueFrames(now);
     if (ended_ && now - endedAt_ > kHoldMilliseconds) return false;
 
     TGame& game = player_->Game();

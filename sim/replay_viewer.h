@@ -16,6 +16,10 @@ class TReplayViewer {
 public:
     // After the run reaches its end, it stays on screen this long.
     static constexpr uint32_t kHoldMilliseconds = 2000;
+    // A longer stretch between two recorded frames (the recording player
+    // away in a menu, a stalled machine) is shown as this long, and so is a
+    // longer stall of the watching machine: watching never stands still.
+    static constexpr uint32_t kLongestGapMilliseconds = 250;
 
     struct TLinks {
         IGameWindow* window = nullptr;
@@ -34,15 +38,26 @@ public:
     bool Frame();
     void Stop();
     bool Active() const { return player_ != nullptr; }
+    // The world being shown; null when nothing is.
+    const TGame* Game() const { return player_ ? &player_->Game() : nullptr; }
 
 private:
+    // Plays the recorded frames whose time has come by `shown_`.
+    void PlayDueFrames(uint32_t now);
+
     IClockSource* clock_;
     TLinks links_;
     std::unique_ptr<TReplay> replay_;
     std::unique_ptr<TReplayPlayer> player_;
     std::string title_;
-    uint32_t startedAt_ = 0;
-    uint32_t recordedStart_ = 0;
+    // The watching clock at the previous frame, and how much of the
+    // recording's time has been shown: both in milliseconds, the recording's
+    // gaps cut to kLongestGapMilliseconds.
+    uint32_t lastFrameAt_ = 0;
+    uint64_t shown_ = 0;
+    // The recording's time of the latest frame played, on the same scale.
+    uint64_t played_ = 0;
+    bool firstPlayed_ = false;
     // Loaded once, for every run shown.
     TTextureHandle cursorTexture_ = 0;
     uint32_t endedAt_ = 0;

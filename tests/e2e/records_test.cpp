@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,25 +81,97 @@ bool GhostColoured(const uint8_t* p) {
     return p[2] > 90 && p[2] < 200 && p[1] > 70 && p[2] > p[1] + 5 && p[1] > p[0] + 30 && p[0] < 110;
 }
 
-// Where the record's replay puts the ghost's ball after each tick of its run.
-std::vector<TVec2> GhostPath(const TGameSession& game, const std::string& recordFile) {
+// Where the record's replay puts its ball after each tick of its run: in
+// the level, and as seen by the replay's own camera (from its focus).
+struct TRecordPath {
+    std::vector<TVec2> inLevel;
+    std::vector<TVec2> onCamera;
+};
+TRecordPath RecordPath(const TGameSession& game, const std::string& recordFile) {
     TReplay replay;
     std::string problem;
     EXPECT_TRUE(ReadReplayFile(recordFile, replay, problem)) << problem;
     // The replay finds its level as the game does, from the game directory.
     const fs::path before = fs::current_path();
     fs::current_path(game.Dir());
-    std::vector<TVec2> path;
+    TRecordPath path;
     {
         TReplayPlayer player(replay);
         if (player.Start()) {
-            player.Game().SetTickObserver([&](int64_t) { path.push_back(player.Game().ball.position); });
+            const TGame& world = player.Game();
+            player.Game().SetTickObserver([&](int64_t) {
+                path.inLevel.push_back(world.ball.position);
+                path.onCamera.push_back(world.ball.position - world.camera.Focus());
+            });
             player.PlayToEnd();
         }
         EXPECT_EQ(player.Problem(), "");
     }
     fs::current_path(before);
     return path;
+}
+
+// `settings` with `key`'s value (the first line that sets it) replaced.
+std::string WithSetting(std::string settings, const std::string& key, const std::string& value) {
+    const size_t at = settings.find("\n" + key + "=");
+    EXPECT_NE(at, std::string::npos) << key;
+    if (at == std::string::npos) return settings;
+    const size_t begin = at + key.size() + 2;
+    settings.replace(begin, settings.find('\r', begin) - begin, value);
+    return settings;
+}
+
+// Where a world point shows on a 45-degree view from 800 units away,
+// centred on (0, 0) of the level.
+struct TView {
+    explicit TView(const TImage& picture)
+        : pixelsPerUnit((picture.Height() / 2.0) / (800.0 * std::tan(22.5 * M_PI / 180.0))),
+          cx(picture.Width() / 2.0),
+          cy(picture.Height() / 2.0) {}
+    double X(const TVec2& place) const { return cx + place.x * pixelsPerUnit; }
+    double Y(const TVec2& place) const { return cy - place.y * pixelsPerUnit; }
+    double pixelsPerUnit, cx, cy;
+};
+
+// The share of the disc of `radius` pixels round (px, py) whose pixels pass `test`.
+template <typename TTest>
+double DiscShare(const TImage& picture, double px, double py, double radius, TTest test) {
+    const int r = static_cast<int>(radius);
+    if (px < r || py < r || px + r >= picture.Width() || py + r >= picture.Height()) return 0.0;
+    int inside = 0, passing = 0;
+    for (int y = -r; y <= r; ++y) {
+        for (int x = -r; x <= r; ++x) {
+            if (x * x + y * y > r * r) continue;
+            ++inside;
+            if (test(At(picture, static_cast<int>(px) + x, static_cast<int>(py) + y))) ++passing;
+        }
+    }
+    return inside ? static_cast<double>(passing) / inside : 0.0;
+}
+
+// The place of `path` where a ball of `radius` pixels most looks as `test`
+// says, clear of `avoid` (the player's ball, in pixels) by three radii.
+struct TPathMatch {
+    double share = 0.0;
+    TVec2 place;
+};
+template <typename TTest>
+TPathMatch BestOnPath(const TImage& picture, const std::vector<TVec2>& path, const TView& view, double radius,
+                      TTest test, std::optional<TVec2> avoid = std::nullopt) {
+    TPathMatch best;
+    for (const TVec2& place : path) {
+        const double px = view.X(place), py = view.Y(place);
+        if (avoid && std::hypot(px - avoid->x, py - avoid->y) < 3 * radius) continue;
+        const double share = DiscShare(picture, px, py, radius - 1.0, test);
+        if (share > best.share) best = {share, place};
+    }
+    return best;
+}
+
+// The lit ball's colours over the black of the test level: neither the
+// black nor the grey of the halo round it.
+bool BallColoured(const uint8_t* p) {
+    return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 35;
 }
 
 struct TRecordsEndToEnd : ::testing::Test {
@@ -113,8 +186,11 @@ struct TRecordsEndToEnd : ::testing::Test {
 TEST_F(TRecordsEndToEnd, AFinishedRunIsKeptShownRacedAndPlayedBack) {
     TImage noRecordHud, noRecordList;
     // The first game: no record yet; the swing is played and finished.
+    // The camera hardly moves, so that the record's ball moves over the
+    // screen when it is watched.
     TGameSession game;
     WriteCampaign(game);
+    game.WriteFile("settings.ini", WithSetting(ReadText(game.File("settings.ini")), "max_speed", "0"));
     ASSERT_TRUE(game.Start(kSilent)) << game.Output();
     game.Keys("Down Return");  // the Records screen, second on the main menu
     ASSERT_TRUE(game.Screenshot(noRecordList));
@@ -134,22 +210,18 @@ TEST_F(TRecordsEndToEnd, AFinishedRunIsKeptShownRacedAndPlayedBack) {
     game.Keys("Escape Escape");
     EXPECT_EQ(game.WaitForExit(), 0) << game.Output();
     EXPECT_NE(game.Output().find("vanto: new record for Levels/swing.DME"), std::string::npos) << game.Output();
-    const std::vector<TVec2> ghostPath = GhostPath(game, game.File("Records/swing.replay"));
-    ASSERT_GT(ghostPath.size(), 10u);
+    const TRecordPath record = RecordPath(game, game.File("Records/swing.replay"));
+    const std::vector<TVec2>& path = record.inLevel;
+    ASSERT_GT(path.size(), 10u);
     double widest = 0;
-    for (const TVec2& place : ghostPath) widest = std::max(widest, std::fabs(place.x));
+    for (const TVec2& place : path) widest = std::max(widest, std::fabs(place.x));
     ASSERT_GT(widest, 60.0) << "the recorded run did not swing";
 
     // The second game, from the same directory and its records.
     // Without gravity the player's ball stays at the start and the
     // camera on it, while the ghost plays its run with the physics it
     // was recorded with.
-    std::string settings = ReadText(game.File("settings.ini"));
-    const size_t gravity = settings.find("gravity=");
-    ASSERT_NE(gravity, std::string::npos);
-    settings.replace(gravity, settings.find('\r', gravity) - gravity, "gravity=0");
-    game.WriteFile("settings.ini", settings);
-
+    game.WriteFile("settings.ini", WithSetting(ReadText(game.File("settings.ini")), "gravity", "0"));
     ASSERT_TRUE(game.Start(kSilent)) << game.Output();
     game.Keys("Down Return");
     TImage list;
@@ -158,11 +230,33 @@ TEST_F(TRecordsEndToEnd, AFinishedRunIsKeptShownRacedAndPlayedBack) {
     const int line = static_cast<int>(list.Height()) * 155 / 768;
     EXPECT_GT(BandDifference(list, noRecordList, line, line + 15), 0.3) << "the Records screen lists no time";
 
-    // Return on the level's line plays the record back; Escape returns.
+    // Return on the level's line plays the record back: its ball is seen
+    // on its path at two moments at least, far apart. Once over, the
+    // Records screen comes back.
+    const TView view(list);
+    const double ballPixels = 5.0 * view.pixelsPerUnit;
     game.Keys("Return");
-    TImage watching;
-    ASSERT_TRUE(game.Screenshot(watching));
-    EXPECT_GT(MeanDifference(watching, list), 1.0) << "the run is not shown";
+    std::vector<TVec2> seenAt;
+    std::string looked;
+    bool over = false;
+    for (int shot = 0; shot < 120 && !over; ++shot) {
+        TImage picture;
+        ASSERT_TRUE(game.Screenshot(picture));
+        over = MeanDifference(picture, list) < 0.5;
+        const TPathMatch match = BestOnPath(picture, record.onCamera, view, ballPixels, BallColoured);
+        if (match.share > 0.8) {
+            const bool elsewhere = std::all_of(seenAt.begin(), seenAt.end(), [&](const TVec2& seen) {
+                return Distance(seen, match.place) * view.pixelsPerUnit > 3 * ballPixels;
+            });
+            if (elsewhere) seenAt.push_back(match.place);
+        }
+        if (shot % 5 == 4) looked += " " + std::to_string(match.share);
+    }
+    EXPECT_GE(seenAt.size(), 2u) << "the watched ball was not seen moving along its path; best shares:" << looked;
+    EXPECT_TRUE(over) << "the run never ended";
+
+    // Escape during the playback returns as well.
+    game.Keys("Return");
     game.Keys("Escape");
     TImage backAgain;
     ASSERT_TRUE(game.Screenshot(backAgain));
@@ -176,58 +270,23 @@ TEST_F(TRecordsEndToEnd, AFinishedRunIsKeptShownRacedAndPlayedBack) {
     EXPECT_GT(BandDifference(hud, noRecordHud, 111, 126), 0.3) << "no best time on the HUD";
 
     // The run starts: the ghost's ball appears on the path of the record.
+    // The record hangs at the start for as long as its player took to aim
+    // and shoot: pictures are taken until the ghost swings clear.
     game.Keys("Return");
-    const double pixelsPerUnit = (hud.Height() / 2.0) / (800.0 * std::tan(22.5 * M_PI / 180.0));
-    const double cx = hud.Width() / 2.0, cy = hud.Height() / 2.0;
-    const double ballPixels = 5.0 * pixelsPerUnit;
-    bool seen = false;
-    std::string looked;
-    // The record hangs at the start for as long as its player took to
-    // aim and shoot: pictures are taken until the ghost swings clear.
-    for (int shot = 0; shot < 80 && !seen; ++shot) {
+    const TVec2 playerBall(view.cx, view.cy);
+    TPathMatch ghost;
+    looked.clear();
+    for (int shot = 0; shot < 80 && ghost.share <= 0.8; ++shot) {
         TImage picture;
         ASSERT_TRUE(game.Screenshot(picture));
-        // The best match of the ghost's ball on its path: the share of
-        // ghost-coloured pixels in the disc of each place it passes.
-        double bestShare = 0;
-        TVec2 bestPlace;
-        for (const TVec2& place : ghostPath) {
-            const double px = cx + place.x * pixelsPerUnit, py = cy - place.y * pixelsPerUnit;
-            // Clear of the player's ball, and on the picture.
-            if (std::hypot(px - cx, py - cy) < 3 * ballPixels) continue;
-            if (px < ballPixels || py < ballPixels || px > picture.Width() - ballPixels ||
-                py > picture.Height() - ballPixels) {
-                continue;
-            }
-            int inside = 0, ghostly = 0;
-            const int r = static_cast<int>(ballPixels - 1.0);
-            for (int y = -r; y <= r; ++y) {
-                for (int x = -r; x <= r; ++x) {
-                    if (x * x + y * y > r * r) continue;
-                    ++inside;
-                    if (GhostColoured(At(picture, static_cast<int>(px) + x, static_cast<int>(py) + y))) ++ghostly;
-                }
-            }
-            const double share = static_cast<double>(ghostly) / inside;
-            if (share > bestShare) {
-                bestShare = share;
-                bestPlace = place;
-            }
-        }
-        seen = bestShare > 0.8;
+        ghost = BestOnPath(picture, path, view, ballPixels, GhostColoured, playerBall);
         if (shot % 10 == 9) {
-            int anywhere = 0;
-            for (int y = 0; y < static_cast<int>(picture.Height()); ++y) {
-                for (int x = 0; x < static_cast<int>(picture.Width()); ++x) {
-                    anywhere += GhostColoured(At(picture, x, y));
-                }
-            }
-            looked += " " + std::to_string(bestShare) + " at (" + std::to_string(bestPlace.x) + ", " +
-                      std::to_string(bestPlace.y) + ") of " + std::to_string(anywhere) + " ghostly pixels;";
+            looked += " " + std::to_string(ghost.share) + " at (" + std::to_string(ghost.place.x) + ", " +
+                      std::to_string(ghost.place.y) + ");";
         }
     }
-    EXPECT_TRUE(seen) << "the ghost's best matches:" << looked << " the record's path reaches x " << widest
-                      << " in " << ghostPath.size() << " ticks";
+    EXPECT_GT(ghost.share, 0.8) << "the ghost's best matches:" << looked << " the record's path reaches x " << widest
+                                << " in " << path.size() << " ticks";
     game.Keys("Escape Escape");
     EXPECT_EQ(game.WaitForExit(), 0) << game.Output();
 }

@@ -18,6 +18,7 @@
 #include "sim/replay_player.h"
 #include "sim/record_keeper.h"
 #include "sim/replay_recorder.h"
+#include "sim/replay_viewer.h"
 #include "shell/paths.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_levels.h"
@@ -214,7 +215,6 @@ struct TReplayFixture : ::testing::Test {
         Click(1);  // release: the ball drops
         for (int i = 0; i < 400 && !finished; ++i) {
             Frames(1);
-            if (getenv("DBG")) printf("%d %f %f playing %d attached %d flying %d state %d\n", frames, game.ball.position.x, game.ball.position.y, game.playing, game.rope.attached, game.rope.flying, state);
         }
         ASSERT_TRUE(finished.has_value());
     }
@@ -296,6 +296,52 @@ TEST_F(TReplayFixture, OnlyAnAttemptThatReachesAnEndIsHandedOver) {
     game.UnloadLevel();  // back to the menu: so is this one
     EXPECT_FALSE(recorder.Recording());
     EXPECT_TRUE(replays.empty());
+}
+
+// A record of a game's first attempt, made a minute and a half after the
+// program started (its clock's readings far from the fresh world's), is
+// watched from its first frame at the pace it was played, and its run ends
+// where it ended.
+TEST_F(TReplayFixture, AWatchedRecordPlaysAtItsRecordedPace) {
+    Prepare(8);
+    clock.counter = 90'000'000;
+    DropRun(20);
+    ASSERT_FALSE(replays.empty());
+    const TReplay& replay = replays.front();
+    const uint32_t recordedSpan = clock.tickCount - TickTimeOf(90'000'000 / 15625);
+
+    TManualClock watchClock;
+    watchClock.tickCount = 5'000;
+    TReplayViewer viewer(watchClock, {});
+    std::string problem;
+    ASSERT_TRUE(viewer.Start(replay, "drop", problem)) << problem;
+    ASSERT_NE(viewer.Game(), nullptr);
+    const TVec2 start = viewer.Game()->ball.position;
+
+    // Frames of the watching machine, 64 a second, until the viewer is done.
+    uint32_t runStartedAt = 0, endedAt = 0;
+    TVec2 last = start;
+    std::vector<TVec2> path;
+    for (uint32_t ms = 0; ms < recordedSpan + 10'000; ms += 1000 / 64) {
+        watchClock.tickCount = 5'000 + ms;
+        if (!viewer.Frame()) {
+            endedAt = ms;
+            break;
+        }
+        if (runStartedAt == 0 && viewer.Game()->playing) runStartedAt = ms;
+        if (viewer.Game()->ball.position.x != last.x || viewer.Game()->ball.position.y != last.y) {
+            last = viewer.Game()->ball.position;
+            path.push_back(last);
+        }
+    }
+    EXPECT_GT(runStartedAt, 0u) << "the run never started";
+    EXPECT_LT(runStartedAt, 1'000u) << "the run started only after " << runStartedAt << " ms";
+    EXPECT_GT(path.size(), 5u) << "the ball barely moved";
+    EXPECT_EQ(last.x, replay.result.ballPosition.x);
+    EXPECT_EQ(last.y, replay.result.ballPosition.y);
+    // The run is shown in about the time it took, then held for a moment.
+    EXPECT_GE(endedAt + 100, recordedSpan + TReplayViewer::kHoldMilliseconds);
+    EXPECT_LE(endedAt, recordedSpan + TReplayViewer::kHoldMilliseconds + 100);
 }
 
 TEST_F(TReplayFixture, AFileReadsBackToTheSameBytes) {
