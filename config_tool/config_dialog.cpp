@@ -71,7 +71,7 @@ QGroupBox* TConfigDialog::BuildVideoGroup() {
 
     auto* resolution = new QComboBox;
     resolution->setObjectName("resolution");
-    for (const char* text : TConfigModel::kResolutions) resolution->addItem(text);
+    for (const std::string& text : model_.Resolutions()) resolution->addItem(QString::fromStdString(text));
     resolution->setCurrentIndex(s.resolution);
     connect(resolution, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int index) { model_.settings.resolution = index; });

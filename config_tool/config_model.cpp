@@ -1,6 +1,7 @@
 #include "config_tool/config_model.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -159,6 +160,43 @@ void TConfigModel::NoteList(const std::string& file, const TPlaylistReport& repo
     }
 }
 
+namespace {
+// "1280x720" as (1280, 720); (0, 0) when it is no size.
+std::pair<int, int> ParseResolution(const std::string& text) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return {0, 0};
+    return {std::atoi(text.c_str()), std::atoi(text.c_str() + x + 1)};
+}
+}  // namespace
+
+const std::vector<std::string>& TConfigModel::CommonResolutions() {
+    static const std::vector<std::string> kCommon = {
+        // 4:3 and 5:4
+        "320x240", "640x480", "800x600", "1024x768", "1280x960", "1280x1024", "1600x1200",
+        // 16:9
+        "1280x720", "1366x768", "1600x900", "1920x1080", "2560x1440", "3840x2160",
+        // 16:10
+        "1280x800", "1440x900", "1680x1050", "1920x1200", "2560x1600"};
+    return kCommon;
+}
+
+TConfigModel::TConfigModel() { SetDisplayModes({}); }
+
+void TConfigModel::SetDisplayModes(const std::vector<std::pair<int, int>>& modes) {
+    constexpr int kLargestSide = 16384;
+    std::vector<std::pair<int, int>> sizes;
+    for (const std::string& text : CommonResolutions()) sizes.push_back(ParseResolution(text));
+    for (const auto& [width, height] : modes) {
+        if (width >= 320 && height >= 240 && width <= kLargestSide && height <= kLargestSide) {
+            sizes.emplace_back(width, height);
+        }
+    }
+    std::sort(sizes.begin(), sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    resolutions_.clear();
+    for (const auto& [width, height] : sizes) resolutions_.push_back(std::to_string(width) + "x" + std::to_string(height));
+}
+
 void TConfigModel::ReadSettings() {
     TProfileDocument document;
     if (!document.Load(settingsFile_) && Exists(settingsFile_)) {
@@ -170,8 +208,8 @@ void TConfigModel::ReadSettings() {
     // Only a resolution of the list written exactly as the list writes it
     // is selected; anything else leaves the list without a selection.
     const std::string resolution = Get(document, key::width) + "x" + Get(document, key::height);
-    const auto found = std::find(kResolutions.begin(), kResolutions.end(), resolution);
-    s.resolution = found == kResolutions.end() ? -1 : static_cast<int>(found - kResolutions.begin());
+    const auto found = std::find(resolutions_.begin(), resolutions_.end(), resolution);
+    s.resolution = found == resolutions_.end() ? -1 : static_cast<int>(found - resolutions_.begin());
 
     const int aniso = GetInt(document, key::anisoFilter);
     const auto level = std::find(kAnisoLevels.begin(), kAnisoLevels.end(), aniso);
@@ -199,8 +237,8 @@ std::vector<std::string> TConfigModel::Save() const {
     document.Load(settingsFile_);
     const TToolSettings& s = settings;
 
-    if (s.resolution >= 0 && static_cast<size_t>(s.resolution) < kResolutions.size()) {
-        const std::string text = kResolutions[s.resolution];
+    if (s.resolution >= 0 && static_cast<size_t>(s.resolution) < resolutions_.size()) {
+        const std::string& text = resolutions_[static_cast<size_t>(s.resolution)];
         const size_t x = text.find('x');
         Set(document, key::width, text.substr(0, x));
         Set(document, key::height, text.substr(x + 1));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <utility>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,7 +43,7 @@ private:
 
 // The "Video" and "Sound" choices as the dialog's controls hold them.
 struct TToolSettings {
-    int resolution = -1;     // index into TConfigModel::kResolutions, -1 for none
+    int resolution = -1;     // index into TConfigModel::Resolutions(), -1 for none
     int anisoPosition = 0;   // index into TConfigModel::kAnisoLevels
     bool colour16 = true;    // 16-bit colour, else 32-bit
     bool fullscreen = false;
@@ -77,8 +78,17 @@ std::string DescribeLoadNotes(const std::vector<std::string>& notes);
 
 class TConfigModel {
 public:
-    static constexpr std::array<const char*, 7> kResolutions = {
-        "320x240", "640x480", "800x600", "1024x768", "1280x960", "1280x1024", "1600x1200"};
+    // The sizes the resolution list always offers: 4:3 and 5:4 from
+    // 320 x 240 to 1600 x 1200, and today's 16:9 and 16:10 screens.
+    static const std::vector<std::string>& CommonResolutions();
+
+    TConfigModel();
+
+    // Before Load: the display's own modes (width, height), which the list
+    // offers too; sizes below 320 x 240 or above 16384 are left out.
+    void SetDisplayModes(const std::vector<std::pair<int, int>>& modes);
+    // The resolution list, "WIDTHxHEIGHT", by width then height, each once.
+    const std::vector<std::string>& Resolutions() const { return resolutions_; }
     static constexpr std::array<int, 5> kAnisoLevels = {0, 2, 4, 8, 16};
     static constexpr int kMaxVolume = 100;
     // The lengths the tool gives new entries; the game reads neither.
@@ -128,6 +138,8 @@ public:
 
 private:
     void ReadSettings();
+
+    std::vector<std::string> resolutions_;
     static TAddResult Add(TPlaylistEditor& list, std::string storedPath, const std::string& chosenFile,
                           int32_t seconds);
 

@@ -9,6 +9,7 @@
 #include "config_tool/app_icon.h"
 #include "config_tool/config_dialog.h"
 #include "config_tool/config_model.h"
+#include "config_tool/display_modes.h"
 #include "config_tool/dialog_services.h"
 
 namespace {
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(VantoIcon());
 
     TConfigModel model;
+    model.SetDisplayModes(DisplayModes());
     model.LoadFromCurrentDirectory();
 
     TQtFileChooser chooser;

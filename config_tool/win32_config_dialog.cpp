@@ -184,8 +184,8 @@ void TWin32ConfigDialog::Fill() {
 
     const TToolSettings& s = model_.settings;
     const HWND resolution = GetDlgItem(window_, IDC_RESOLUTION);
-    for (const char* text : TConfigModel::kResolutions) {
-        SendMessageA(resolution, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    for (const std::string& text : model_.Resolutions()) {
+        SendMessageA(resolution, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     SendMessageA(resolution, CB_SETCURSEL, static_cast<WPARAM>(s.resolution), 0);
     CheckRadioButton(window_, IDC_COLOUR_16, IDC_COLOUR_32, s.colour16 ? IDC_COLOUR_16 : IDC_COLOUR_32);

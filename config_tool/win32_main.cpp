@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include "config_tool/config_model.h"
+#include "config_tool/display_modes.h"
 #include "config_tool/win32_config_dialog.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -13,6 +14,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     InitCommonControlsEx(&controls);
 
     TConfigModel model;
+    model.SetDisplayModes(DisplayModes());
     model.LoadFromCurrentDirectory();
 
     TWin32FileChooser chooser;

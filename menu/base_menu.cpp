@@ -6,9 +6,12 @@
 
 namespace {
 // The rectangles of the title and the four buttons, shared by both button
-// screens, as fractions of the virtual screen.
+// screens, as fractions of the virtual screen; up to five buttons keep those
+// rows, more share the screen below the title in rows a little lower.
 constexpr float kTitle[4] = {0.0f, 0.05f, 1.0f, 0.16f};
 constexpr float kButtonRows[5][2] = {{0.16f, 0.27f}, {0.27f, 0.38f}, {0.38f, 0.49f}, {0.49f, 0.6f}, {0.6f, 0.71f}};
+constexpr size_t kMostButtons = 7;
+constexpr float kCrowdedRowHeight = 0.1f;
 constexpr float kButtonLeft = 0.25f;
 constexpr float kButtonRight = 0.75f;
 }  // namespace
@@ -31,14 +34,15 @@ void TBaseMenu::BuildButtonScreen(TTextureHandle sheet, const std::vector<int32_
     title.x1 = kTitle[2];
     title.y1 = kTitle[3];
     items.push_back(title);
-    for (size_t i = 0; i < buttonIds.size() && i < std::size(kButtonRows); ++i) {
+    const bool crowded = buttonIds.size() > std::size(kButtonRows);
+    for (size_t i = 0; i < buttonIds.size() && i < kMostButtons; ++i) {
         TMenuItem button;
         button.id = buttonIds[i];
         button.texture = sheet;
         button.x0 = kButtonLeft;
         button.x1 = kButtonRight;
-        button.y0 = kButtonRows[i][0];
-        button.y1 = kButtonRows[i][1];
+        button.y0 = crowded ? kTitle[3] + kCrowdedRowHeight * static_cast<float>(i) : kButtonRows[i][0];
+        button.y1 = crowded ? kTitle[3] + kCrowdedRowHeight * static_cast<float>(i + 1) : kButtonRows[i][1];
         button.selectable = static_cast<int32_t>(i + 1) != hintOnly;
         items.push_back(button);
     }

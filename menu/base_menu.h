@@ -21,6 +21,9 @@ enum TMenuAction : int32_t {
     maLeaveGame = 6,
     maRecords = 7,
     maWatch = 8,  // the records screen's chosen replay
+    maContinue = 9,    // a new game from the furthest level reached
+    maLevels = 10,     // the level choice
+    maPlayLevel = 11,  // a new game from the level chosen in a list
 };
 
 struct TMenuItem {
@@ -71,7 +74,7 @@ public:
     uint32_t maxSelection = 0;
 
 protected:
-    // Title and four (or five) buttons with the given sheet rows, from one
+    // Title and four to seven buttons with the given sheet rows, from one
     // sheet; the button at `hintOnly` (from 1, 0 for none) cannot be selected.
     void BuildButtonScreen(TTextureHandle sheet, const std::vector<int32_t>& buttonIds, int32_t hintOnly = 0);
     // The sheet row of the selected button; 0 when none.

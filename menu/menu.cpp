@@ -1,10 +1,23 @@
 #include "menu/menu.h"
 
+#include <algorithm>
+
+#include "audio/playlist.h"
+#include "sim/game.h"
 #include "sim/record_keeper.h"
 #include "sim/replay_viewer.h"
 
 namespace {
 constexpr int kScreenWidth = 800;
+
+// The stored paths of the level list, in its order.
+std::vector<std::string> LevelListPaths() {
+    TPlaylist levels;
+    levels.Read(TGame::kLevelListPath);
+    std::vector<std::string> paths;
+    for (const TPlaylistEntry& entry : levels.entries) paths.push_back(entry.path);
+    return paths;
+}
 constexpr int kCursorSize = 32;  // the cursor picture on the 800 x 600 virtual screen
 constexpr int kScreenHeight = 600;
 }  // namespace
@@ -25,10 +38,17 @@ void TMenu::Init(IOverlayPainter* painter, TInput* input, TEventQueue* events, I
     optionsMenu_ = std::make_unique<TOptionsMenu>(*this);
     creditsMenu_ = std::make_unique<TCreditsMenu>(*this);
     if (records_) recordsMenu_ = std::make_unique<TRecordsMenu>(*this, *records_);
+    if (LevelsChosen()) {
+        levelsMenu_ = std::make_unique<TLevelsMenu>(*this, *progress_, RecordsShown() ? records_ : nullptr);
+    }
 
-    if (painter_) {
-        cursorX = painter_->Width() / 2;
-        cursorY = painter_->Height() / 2;
+    if (settings_.forgiving) {
+        cursorX = kScreenWidth / 2;
+        cursorY = kScreenHeight / 2;
+    } else if (painter_) {
+        // Half the window's size in pixels, taken as virtual units.
+        cursorX = painter_->ScreenWidth() / 2;
+        cursorY = painter_->ScreenHeight() / 2;
     }
     if (textureCache_) {
         // Only what the first frame shows: the start is as quick as can be.
@@ -43,6 +63,11 @@ void TMenu::Init(IOverlayPainter* painter, TInput* input, TEventQueue* events, I
     current_ = mainMenu_.get();
 }
 
+void TMenu::Configure(const TMenuSettings& settings, const TLevelProgress* progress) {
+    settings_ = settings;
+    progress_ = progress;
+}
+
 void TMenu::SetRecords(TRecordKeeper* records, TReplayViewer* viewer) {
     records_ = records;
     viewer_ = viewer;
@@ -53,26 +78,21 @@ bool TMenu::RecordsShown() const { return records_ && viewer_ && records_->Setti
 void TMenu::Update(TGameState& state) {
     if (!input_ || !current_) return;
     if (input_->KeyPressed(key_code::kPrintScreen) && painter_) painter_->RequestScreenshot();
+    if (quitQuestion_.IsOpen()) {
+        MoveCursor();
+        const auto answer = quitQuestion_.Update(*input_, cursorX, cursorY, mouseDX != 0 || mouseDY != 0);
+        if (answer == TQuitQuestion::TAnswer::kYes) state = gsQuit;
+        return;
+    }
     if (input_->KeyPressed(key_code::kEscape)) {
-        if (!current_->EscapeGoesBack()) {
-            state = gsQuit;
-        } else {
-            Respond(maBack, state);
+        if (current_->EscapeGoesBack() || settings_.forgiving) {
+            Escape(state);
             return;
         }
+        state = gsQuit;
     }
 
-    const TMouseState mouse = input_->MouseState();
-    mouseDX = mouse.x;
-    mouseDY = mouse.y;
-    // The cursor wraps around the screen's edges.
-    cursorX += mouseDX;
-    if (cursorX > kScreenWidth) cursorX -= kScreenWidth;
-    else if (cursorX < 0) cursorX += kScreenWidth;
-    cursorY += mouseDY;
-    if (cursorY > kScreenHeight) cursorY -= kScreenHeight;
-    else if (cursorY < 0) cursorY += kScreenHeight;
-
+    MoveCursor();
     current_->UpdateMouse();
     if (input_->KeyPressed(key_code::kUp)) current_->SelectPrevious();
     if (input_->KeyPressed(key_code::kDown)) current_->SelectNext();
@@ -85,10 +105,56 @@ void TMenu::Update(TGameState& state) {
     Respond(action, state);
 }
 
+void TMenu::MoveCursor() {
+    const TMouseState mouse = input_->MouseState();
+    mouseDX = mouse.x;
+    mouseDY = mouse.y;
+    cursorX += mouseDX;
+    cursorY += mouseDY;
+    if (settings_.forgiving) {
+        // The cursor stops at the screen's edges.
+        cursorX = std::clamp(cursorX, 0, kScreenWidth);
+        cursorY = std::clamp(cursorY, 0, kScreenHeight);
+        return;
+    }
+    // The cursor wraps around the screen's edges.
+    if (cursorX > kScreenWidth) cursorX -= kScreenWidth;
+    else if (cursorX < 0) cursorX += kScreenWidth;
+    if (cursorY > kScreenHeight) cursorY -= kScreenHeight;
+    else if (cursorY < 0) cursorY += kScreenHeight;
+}
+
+void TMenu::Escape(TGameState& state) {
+    if (current_->EscapeGoesBack()) {
+        Respond(maBack, state);
+    } else if (state == gsPaused) {
+        state = gsPlaying;  // the in-game menu: back to the level
+    } else if (current_ != mainMenu_.get()) {
+        ShowScreen(kMainScreen);
+    } else {
+        Respond(maQuit, state);
+    }
+}
+
 void TMenu::Respond(TMenuAction action, TGameState& state) {
     switch (action) {
-        case maNewGame: state = gsNewGame; break;
-        case maQuit: state = gsQuit; break;
+        case maNewGame:
+            chosenLevel_ = 0;
+            state = gsNewGame;
+            break;
+        case maContinue:
+            chosenLevel_ = progress_ ? static_cast<uint32_t>(ContinueLevel(LevelListPaths(), *progress_)) : 0;
+            state = gsNewGame;
+            break;
+        case maLevels: ShowScreen(kLevelsScreen); break;
+        case maPlayLevel: PlayChosenLevel(state); break;
+        case maQuit:
+            if (settings_.forgiving) {
+                quitQuestion_.Open();
+            } else {
+                state = gsQuit;
+            }
+            break;
         case maResume: state = gsPlaying; break;
         case maBack: ShowScreen(state == gsMenu ? kMainScreen : kGameScreen); break;
         case maOptions: ShowScreen(kOptionsScreen); break;
@@ -115,6 +181,26 @@ void TMenu::Watch(TGameState& state) {
     recordsMenu_->SetProblem("The run cannot be shown: " + problem + ".");
 }
 
+void TMenu::PlayChosenLevel(TGameState& state) {
+    uint32_t listIndex = 0;
+    if (current_ == levelsMenu_.get() && levelsMenu_ && levelsMenu_->Chosen()) {
+        listIndex = levelsMenu_->Chosen()->listIndex;
+    } else if (current_ == recordsMenu_.get() && recordsMenu_ && recordsMenu_->Chosen() && progress_) {
+        const TRecordsMenu::TLine& line = *recordsMenu_->Chosen();
+        const std::vector<bool> open = OpenLevels(LevelListPaths(), *progress_, settings_.openAll);
+        if (line.listIndex >= open.size() || !open[line.listIndex]) {
+            recordsMenu_->SetProblem(line.title + " opens when the level before it is finished.");
+            return;
+        }
+        listIndex = line.listIndex;
+    } else {
+        return;
+    }
+    chosenLevel_ = listIndex;
+    ShowScreen(kMainScreen);
+    state = gsNewGame;
+}
+
 void TMenu::LoadOnFirstShow(const char* file, TTextureHandle& texture, bool& tried, TBaseMenu& screen) {
     if (tried) return;
     tried = true;
@@ -138,6 +224,9 @@ void TMenu::ShowScreen(int index) {
         case kRecordsScreen:
             if (recordsMenu_) current_ = recordsMenu_.get();
             break;
+        case kLevelsScreen:
+            if (levelsMenu_) current_ = levelsMenu_.get();
+            break;
         default: break;
     }
     if (current_) current_->Reset();
@@ -148,6 +237,7 @@ void TMenu::Draw() {
     painter_->DrawBackground(textures.background);
     painter_->PrintText(10, 10, kVersionText);
     current_->Draw();
+    quitQuestion_.Draw(*painter_);
     // The cursor's picture is a reticle: its centre is the point that clicks.
     painter_->DrawImage(cursorX - kCursorSize / 2, cursorY - kCursorSize / 2, kCursorSize, kCursorSize,
                         textures.cursor);

@@ -6,10 +6,13 @@
 #include <memory>
 
 #include "input/input.h"
+#include "base/game_event.h"
+#include "menu/levels_menu.h"
 #include "menu/menu_screens.h"
+#include "menu/quit_question.h"
 #include "menu/records_menu.h"
 #include "shell/game_state.h"
-#include "base/game_event.h"
+#include "shell/settings.h"
 
 class TRecordKeeper;
 class TReplayViewer;
@@ -17,7 +20,14 @@ class TReplayViewer;
 class TMenu {
 public:
     static constexpr const char* kVersionText = "Version: Release 1.0.1.0";
-    enum TScreen { kMainScreen = 0, kGameScreen = 1, kOptionsScreen = 2, kCreditsScreen = 3, kRecordsScreen = 4 };
+    enum TScreen {
+        kMainScreen = 0,
+        kGameScreen = 1,
+        kOptionsScreen = 2,
+        kCreditsScreen = 3,
+        kRecordsScreen = 4,
+        kLevelsScreen = 5,
+    };
 
     TMenu();
     ~TMenu();
@@ -31,8 +41,22 @@ public:
     // records button, whose screen lists them and plays a chosen one in
     // `viewer` (the game state then turns to gsWatching).
     void SetRecords(TRecordKeeper* records, TReplayViewer* viewer);
+    // Before Init: the [Menu] settings (the Part's menus without them), and
+    // how far the player has come, which "Continue" and the level choice
+    // read when `settings.levelSelect` is on (may be null: they are not
+    // offered).
+    void Configure(const TMenuSettings& settings, const TLevelProgress* progress = nullptr);
+    const TMenuSettings& Settings() const { return settings_; }
+    // "Continue" and the level choice are offered.
+    bool LevelsChosen() const { return settings_.levelSelect && progress_ != nullptr; }
+    // The list index of the level the next new game starts at.
+    uint32_t ChosenLevel() const { return chosenLevel_; }
+    // The keys the game plays with, which the in-game menu lists.
+    void SetKeysInForce(const TKeySettings& keys) { keysInForce_ = keys; }
+    const TKeySettings& KeysInForce() const { return keysInForce_; }
     bool RecordsShown() const;
     TRecordsMenu* RecordsScreen() const { return recordsMenu_.get(); }
+    TLevelsMenu* LevelsScreen() const { return levelsMenu_.get(); }
     void Update(TGameState& state);
     void Draw();
     void ShowScreen(int index);
@@ -41,6 +65,7 @@ public:
     TInput* Input() const { return input_; }
     TEventQueue* Events() const { return events_; }
     TBaseMenu* Current() const { return current_; }
+    const TQuitQuestion& QuitQuestion() const { return quitQuestion_; }
 
     int32_t cursorX = 0;
     int32_t cursorY = 0;
@@ -50,7 +75,13 @@ public:
 
 private:
     void Respond(TMenuAction action, TGameState& state);
+    // Escape: back to the level, back a screen, or the end of the game.
+    void Escape(TGameState& state);
+    void MoveCursor();
     void Watch(TGameState& state);
+    // A new game from the level the current list screen has chosen, when
+    // it is open.
+    void PlayChosenLevel(TGameState& state);
     // Loads a picture not needed before its screen shows, once.
     void LoadOnFirstShow(const char* file, TTextureHandle& texture, bool& tried, TBaseMenu& screen);
 
@@ -63,9 +94,15 @@ private:
     std::unique_ptr<TOptionsMenu> optionsMenu_;
     std::unique_ptr<TCreditsMenu> creditsMenu_;
     std::unique_ptr<TRecordsMenu> recordsMenu_;
+    std::unique_ptr<TLevelsMenu> levelsMenu_;
     TRecordKeeper* records_ = nullptr;
     TReplayViewer* viewer_ = nullptr;
     TBaseMenu* current_ = nullptr;
+    TMenuSettings settings_;
+    const TLevelProgress* progress_ = nullptr;
+    uint32_t chosenLevel_ = 0;
+    TKeySettings keysInForce_;
+    TQuitQuestion quitQuestion_;
     bool gameMenuLoaded_ = false;
     bool creditsLoaded_ = false;
 };

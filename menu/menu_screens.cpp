@@ -2,21 +2,29 @@
 
 #include "menu/menu.h"
 
+#include <algorithm>
+
+#include "input/key_names.h"
+
 void TMainMenu::Init(const TMenuTextures& menuTextures) {
     TBaseMenu::Init(menuTextures);
     // The settings button only tells where the settings are made. With
-    // records kept, their screen's button comes second.
-    if (owner_.RecordsShown()) {
-        BuildButtonScreen(menuTextures.mainMenu, {1, 3, 2, 4, 5}, 3);
-    } else {
-        BuildButtonScreen(menuTextures.mainMenu, {1, 2, 4, 5}, 2);
-    }
+    // records kept, their screen's button comes before it; where levels can
+    // be chosen, "Continue" comes first and the level choice third.
+    std::vector<int32_t> buttons = {1};
+    if (owner_.LevelsChosen()) buttons = {6, 1, 7};
+    if (owner_.RecordsShown()) buttons.push_back(3);
+    buttons.insert(buttons.end(), {2, 4, 5});
+    const auto hint = std::find(buttons.begin(), buttons.end(), 2) - buttons.begin() + 1;
+    BuildButtonScreen(menuTextures.mainMenu, buttons, static_cast<int32_t>(hint));
 }
 
 void TMainMenu::GetAction(TMenuAction& action) {
     if (activated) {
         switch (SelectedId()) {
             case 1: action = maNewGame; break;
+            case 6: action = maContinue; break;
+            case 7: action = maLevels; break;
             case 3: action = maRecords; break;
             case 4: action = maCredits; break;
             case 5: action = maQuit; break;
@@ -28,13 +36,17 @@ void TMainMenu::GetAction(TMenuAction& action) {
 
 void TGameMenu::Init(const TMenuTextures& menuTextures) {
     TBaseMenu::Init(menuTextures);
-    // The third button only lists the keys.
-    BuildButtonScreen(menuTextures.gameMenu, {1, 2, 3, 5}, 3);
+    // The third button only lists the keys, unless the panel does.
+    if (owner_.Settings().forgiving) {
+        BuildButtonScreen(menuTextures.gameMenu, {1, 2, 5});
+    } else {
+        BuildButtonScreen(menuTextures.gameMenu, {1, 2, 3, 5}, 3);
+    }
 }
 
 void TGameMenu::GetAction(TMenuAction& action) {
     if (activated) {
-        switch (selection) {
+        switch (SelectedId()) {
             case 1:
                 action = maResume;
                 break;
@@ -44,7 +56,7 @@ void TGameMenu::GetAction(TMenuAction& action) {
                 if (TEventQueue* events = owner_.Events()) events->Post(kEventRestartLevel);
                 action = maResume;
                 break;
-            case 4:
+            case 5:
                 action = maLeaveGame;
                 break;
             default:
@@ -52,6 +64,38 @@ void TGameMenu::GetAction(TMenuAction& action) {
         }
     }
     activated = false;
+}
+
+std::vector<std::string> TGameMenu::KeyLines(const TKeySettings& keys) {
+    const auto pair = [](int first, int second) { return KeyName(first) + " / " + KeyName(second); };
+    return {
+        "Mouse: aim     Left click: shoot the hook     Right click: let go",
+        pair(keys.left, keys.right) + ": swing     " + pair(keys.up, keys.down) + ": reel in / out     " +
+            KeyName(keys.lock) + ": hold the aim still",
+        KeyName(keys.reset) + ": restart the level     " + KeyName(keys.ghost) + ": show or hide the ghost     " +
+            KeyName(key_code::kOutlines) + ": outlines",
+        pair(keys.prevSong, keys.nextSong) + ": music back / on     " + KeyName(keys.playSong) + ": play     " +
+            KeyName(keys.stopSong) + ": stop     Escape: back to the level",
+    };
+}
+
+void TGameMenu::Draw() {
+    TBaseMenu::Draw();
+    IOverlayPainter* painter = owner_.Painter();
+    if (!painter || !owner_.Settings().forgiving) return;
+    const std::vector<std::string> lines = KeyLines(owner_.KeysInForce());
+    const int width = painter->ScreenWidth(), height = painter->ScreenHeight();
+    constexpr int kLineHeight = 18;
+    int widest = 0;
+    for (const std::string& line : lines) widest = std::max(widest, painter->TextWidth(line));
+    const int top = height * 56 / 100;
+    const int bottom = top + kLineHeight * static_cast<int>(lines.size()) + 6;
+    painter->DrawPanel((width - widest) / 2 - 14, top - 4, (width + widest) / 2 + 14, bottom + 14,
+                       TVec3f{0.0f, 0.0f, 0.0f}, 0.7f);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        painter->PrintText((width - painter->TextWidth(lines[i])) / 2, top + 4 + kLineHeight * static_cast<int>(i),
+                           lines[i]);
+    }
 }
 
 void TCreditsMenu::GetAction(TMenuAction& action) {

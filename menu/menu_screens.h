@@ -2,7 +2,11 @@
 // level and the credits page; and the options screen, which is never shown.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "menu/base_menu.h"
+#include "shell/settings.h"
 
 class TMainMenu final : public TBaseMenu {
 public:
@@ -11,11 +15,17 @@ public:
     void GetAction(TMenuAction& action) override;
 };
 
+// With [Menu] forgiving, the sheet's row of keys gives way to a panel that
+// lists the keys in force, whatever the settings bind.
 class TGameMenu final : public TBaseMenu {
 public:
     using TBaseMenu::TBaseMenu;
     void Init(const TMenuTextures& textures) override;
     void GetAction(TMenuAction& action) override;
+    void Draw() override;
+
+    // The lines of the keys panel.
+    static std::vector<std::string> KeyLines(const TKeySettings& keys);
 };
 
 class TOptionsMenu final : public TBaseMenu {

@@ -12,6 +12,7 @@
 #include "platform/font_rasteriser.h"
 #include "render/gl_frame.h"
 #include "render/overlay.h"
+#include "render/screen_area.h"
 #include "render/screen_text.h"
 
 namespace {
@@ -125,7 +126,10 @@ TGLWindow::TGLWindow(IMessageBox& messages, const TVideoSettings& video)
       vbo(video.vbo),
       sMipmap(video.sMipmap),
       vsync(video.vsync),
-      messages_(messages) {}
+      fitWindow(video.fitWindow),
+      messages_(messages),
+      clientWidth_(width),
+      clientHeight_(height) {}
 
 TGLWindow::~TGLWindow() { Kill(); }
 
@@ -201,7 +205,8 @@ bool TGLWindow::OpenWindow() {
 
     const uint32_t flags =
         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE);
-    window_ = SDL_CreateWindow(kWindowTitle, 0, 0, width, height, flags);
+    // Centred on the display: the title bar and its close button on screen.
+    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (window_ == nullptr) {
         const bool noPixelFormat = CanOpenPlainWindow();
         Kill();
@@ -279,7 +284,45 @@ void TGLWindow::Kill() {
 }
 
 void TGLWindow::Resize(int clientWidth, int clientHeight) {
+    clientWidth_ = clientWidth;
+    clientHeight_ = clientHeight;
     if (context_ != nullptr) SetGameViewport(clientWidth, clientHeight);
+}
+
+bool TGLWindow::FullScreenNow() const {
+    return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void TGLWindow::ToggleFullScreen() {
+    if (window_ == nullptr) return;
+    if (!FullScreenNow()) {
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            std::fprintf(stderr, "vanto: the whole screen cannot be had: %s\n", SDL_GetError());
+        }
+        return;
+    }
+    SDL_SetWindowFullscreen(window_, 0);
+    // A game begun on the whole screen has had no window yet.
+    SDL_SetWindowResizable(window_, SDL_TRUE);
+    if (cursorHidden_) {
+        SDL_ShowCursor(SDL_ENABLE);
+        cursorHidden_ = false;
+    }
+}
+
+TScreenArea TGLWindow::HudArea() const {
+    if (fitWindow) return TScreenArea{0, 0, clientWidth_, clientHeight_};
+    return TScreenArea{0, 0, width, height};
+}
+
+TScreenArea TGLWindow::MenuTextArea() const {
+    if (fitWindow) return MenuPictureArea();
+    return TScreenArea{0, 0, width, height};
+}
+
+TScreenArea TGLWindow::MenuPictureArea() const {
+    if (fitWindow) return CentredArea(clientWidth_, clientHeight_, kVirtualScreenWidth, kVirtualScreenHeight);
+    return TScreenArea{0, 0, clientWidth_, clientHeight_};
 }
 
 void TGLWindow::SetupAnisotropy(bool extensionAvailable) {
@@ -301,11 +344,18 @@ void TGLWindow::Present() {
     FlushFrame();
     if (screenshotRequested) {
         screenshotRequested = false;
-        if (screenshotWriter_) screenshotWriter_(width, height);
+        // With fit_window the picture is what the window shows.
+        if (screenshotWriter_) {
+            if (fitWindow) {
+                screenshotWriter_(clientWidth_, clientHeight_);
+            } else {
+                screenshotWriter_(width, height);
+            }
+        }
     }
     if (!notice_.empty()) {
         if (static_cast<int32_t>(noticeUntil_ - SDL_GetTicks()) > 0) {
-            PrintOutlinedText(10, height - 20, notice_, TVec3f{1.0f, 1.0f, 1.0f});
+            PrintOutlinedText(10, Height() - 20, notice_, TVec3f{1.0f, 1.0f, 1.0f});
         } else {
             notice_.clear();
         }
@@ -318,24 +368,36 @@ bool TGLWindow::LoadTexture(const std::string& name, TTextureHandle& texture) {
 }
 
 void TGLWindow::PrintText(int x, int y, std::string_view text) const {
-    PrintScreenText(font_.Base(), height, x, y, text);
+    PrintScreenText(font_.Base(), MenuTextArea(), x, y, text);
+}
+
+void TGLWindow::DrawPanel(int x0, int y0, int x1, int y1, const TVec3f& colour, float alpha) const {
+    DrawTintedRectangle(MenuTextArea(), x0, y0, x1, y1, colour, alpha);
+}
+
+void TGLWindow::PrintHudText(int x, int y, std::string_view text) const {
+    PrintScreenText(font_.Base(), HudArea(), x, y, text);
 }
 
 void TGLWindow::PrintOutlinedText(int x, int y, std::string_view text, const TVec3f& colour) const {
-    PrintOutlinedScreenText(font_, height, x, y, text, colour);
+    PrintOutlinedScreenText(font_, HudArea(), x, y, text, colour);
+}
+
+void TGLWindow::DrawHudRectangle(int x0, int y0, int x1, int y1, const TVec3f& colour, float alpha) const {
+    DrawTintedRectangle(HudArea(), x0, y0, x1, y1, colour, alpha);
 }
 
 void TGLWindow::DrawImage(int x, int y, int imageWidth, int imageHeight, TTextureHandle texture) const {
-    ::DrawImage(x, y, imageWidth, imageHeight, texture);
+    ::DrawImage(MenuPictureArea(), x, y, imageWidth, imageHeight, texture);
 }
 
-void TGLWindow::DrawBackground(TTextureHandle texture) const { ::DrawBackground(texture); }
+void TGLWindow::DrawBackground(TTextureHandle texture) const { ::DrawBackground(MenuPictureArea(), texture); }
 
 void TGLWindow::DrawMenuTitle(float x0, float y0, float x1, float y1, TTextureHandle texture) const {
-    ::DrawMenuTitle(x0, y0, x1, y1, texture);
+    ::DrawMenuTitle(MenuPictureArea(), x0, y0, x1, y1, texture);
 }
 
 void TGLWindow::DrawMenuButton(int id, bool selected, float x0, float y0, float x1, float y1,
                                TTextureHandle texture) const {
-    ::DrawMenuButton(id, selected, x0, y0, x1, y1, texture);
+    ::DrawMenuButton(MenuPictureArea(), id, selected, x0, y0, x1, y1, texture);
 }

@@ -4,8 +4,10 @@
 // renderer, the game world and the menus read from it.
 //
 // In windowed mode the client area is width × height pixels (SDL sizes the
-// inside of the window, not its frame), and the window can be resized; the
-// configured size stays what text and overlay placement use.
+// inside of the window, not its frame), and the window can be resized and
+// switched to the whole screen and back. The configured size stays what
+// text and overlay placement use, unless [Video] fit_window places the HUD
+// by the window's corners and centre and keeps the menus' 4:3 shape.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 
 #include "menu/overlay_painter.h"
 #include "render/font_lists.h"
+#include "render/screen_area.h"
 #include "shell/frame_target.h"
 #include "shell/message_box.h"
 #include "shell/settings.h"
@@ -52,6 +55,9 @@ public:
     // The viewport for a client area of width × height (a height below 1
     // counts as 1) and a 45° perspective from 10 to 5000 units.
     void Resize(int clientWidth, int clientHeight) override;
+    // The whole screen at the desktop's resolution, or back to the window
+    // (at the configured size when the game began on the whole screen).
+    void ToggleFullScreen() override;
     // Called once the GL extensions are known: turns anisotropic filtering on
     // at the configured level, capped by the driver's maximum, when the
     // extension is there and the setting is above 1.
@@ -69,24 +75,42 @@ public:
     void ShowNotice(std::string text);
     void SetTextureLoader(TTextureLoader loader) { textureLoader_ = std::move(loader); }
 
-    // Text and the overlay on the 800 × 600 virtual screen (render/screen_text.h,
-    // render/overlay.h), placed by the configured size.
+    // The menus: text and the overlay on the 800 × 600 virtual screen
+    // (render/screen_text.h, render/overlay.h), in MenuTextArea and
+    // MenuPictureArea.
     void PrintText(int x, int y, std::string_view text) const override;
-    void PrintOutlinedText(int x, int y, std::string_view text, const TVec3f& colour) const;
-    int TextWidth(std::string_view text) const { return font_.TextWidth(text); }
+    int TextWidth(std::string_view text) const override { return font_.TextWidth(text); }
+    void DrawPanel(int x0, int y0, int x1, int y1, const TVec3f& colour, float alpha) const override;
     void DrawImage(int x, int y, int imageWidth, int imageHeight, TTextureHandle texture) const override;
     void DrawBackground(TTextureHandle texture) const override;
     void DrawMenuTitle(float x0, float y0, float x1, float y1, TTextureHandle texture) const override;
     void DrawMenuButton(int id, bool selected, float x0, float y0, float x1, float y1,
                         TTextureHandle texture) const override;
+    int ScreenWidth() const override { return MenuTextArea().width; }
+    int ScreenHeight() const override { return MenuTextArea().height; }
+
+    // The HUD's text and panels, in HudArea.
+    void PrintHudText(int x, int y, std::string_view text) const;
+    void PrintOutlinedText(int x, int y, std::string_view text, const TVec3f& colour) const;
+    void DrawHudRectangle(int x0, int y0, int x1, int y1, const TVec3f& colour, float alpha) const;
+
+    // Where 2-D drawing goes. Without fit_window: the HUD's and the menus'
+    // text in the configured size from the window's lower-left corner, the
+    // menus' pictures over the whole window. With it: the HUD over the whole
+    // window, the menus in the largest 4:3 part of it, centred.
+    TScreenArea HudArea() const;
+    TScreenArea MenuTextArea() const;
+    TScreenArea MenuPictureArea() const;
+    bool FullScreenNow() const;
 
     // IGameWindow
     void SetCamera(const TCamera* gameCamera) override { camera = gameCamera; }
     bool LoadTexture(const std::string& name, TTextureHandle& texture) override;
     void SetBallTexture(TTextureHandle texture) override { ballTexture = texture; }
     void SetRopeTexture(TTextureHandle texture) override { ropeTexture = texture; }
-    int Width() const override { return width; }
-    int Height() const override { return height; }
+    // The HUD's size: the configured one, or the window's with fit_window.
+    int Width() const override { return HudArea().width; }
+    int Height() const override { return HudArea().height; }
 
     SDL_Window* SdlWindow() const { return window_; }
     // The display list of character code 0; code c is FontBase() + c.
@@ -116,6 +140,7 @@ public:
     bool vbo;      // kept, not consulted
     bool sMipmap;  // kept, not consulted
     bool vsync;    // swap on the display's refresh
+    bool fitWindow;
 
 private:
     bool OpenWindow();
@@ -138,6 +163,9 @@ private:
     bool videoStarted_ = false;
     bool glLibraryLoaded_ = false;
     bool cursorHidden_ = false;
+    // The client area's size in pixels, as the latest Resize gave it.
+    int clientWidth_ = 0;
+    int clientHeight_ = 0;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
     TFontLists font_;

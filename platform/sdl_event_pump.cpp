@@ -18,10 +18,29 @@ bool TSdlEventPump::WaitWindowEvent(TWindowEvent& event, uint32_t timeoutMillise
     return NextWindowEvent(event);
 }
 
+namespace {
+// Alt+Enter and F11 switch between the whole screen and a window. They are
+// the window's keys: the game never sees them (Alt+Enter would otherwise
+// choose a menu button as well).
+bool IsFullScreenKey(const SDL_KeyboardEvent& key) {
+    const SDL_Scancode code = key.keysym.scancode;
+    if (code == SDL_SCANCODE_F11) return true;
+    return (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0;
+}
+}  // namespace
+
 bool TSdlEventPump::Dispatch(const SDL_Event& sdlEvent, TWindowEvent& event) {
     switch (sdlEvent.type) {
         case SDL_KEYDOWN:
+            if (IsFullScreenKey(sdlEvent.key)) {
+                if (sdlEvent.key.repeat != 0) return false;
+                event = TWindowEvent{TWindowEventKind::FullScreenToggled, 0, 0};
+                return true;
+            }
+            if (keyboard_) keyboard_->OnKeyEvent(sdlEvent.key);
+            return false;
         case SDL_KEYUP:
+            if (IsFullScreenKey(sdlEvent.key)) return false;
             if (keyboard_) keyboard_->OnKeyEvent(sdlEvent.key);
             return false;
         case SDL_MOUSEMOTION:

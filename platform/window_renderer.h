@@ -4,7 +4,6 @@
 #pragma once
 
 #include "platform/gl_window.h"
-#include "render/overlay.h"
 #include "render/world_renderer.h"
 
 class TWindowRenderer final : public IGameRenderer {
@@ -16,7 +15,7 @@ public:
     }
     void DrawLevel(const TLevel& level, bool showOutlines) override { world_.DrawLevel(View(), level, showOutlines); }
     void DrawAimCursor(float x, float y, TTextureHandle cursor) override { world_.DrawAimCursor(View(), x, y, cursor); }
-    void PrintText(int x, int y, const std::string& text) override { window_.PrintText(x, y, text); }
+    void PrintText(int x, int y, const std::string& text) override { window_.PrintHudText(x, y, text); }
     void DrawBallHalo(const TPlayer& ball, double interpolation) override {
         world_.DrawBallHalo(View(), ball, interpolation);
     }
@@ -29,10 +28,10 @@ public:
     }
     int TextWidth(const std::string& text) const override { return window_.TextWidth(text); }
     void DrawPanel(int x0, int y0, int x1, int y1) override {
-        DrawTintedRectangle(x0, y0, x1, y1, window_.width, window_.height, TVec3f{0.0f, 0.0f, 0.0f}, 0.6f);
+        window_.DrawHudRectangle(x0, y0, x1, y1, TVec3f{0.0f, 0.0f, 0.0f}, 0.6f);
     }
     void DrawFlash(const TVec3f& colour, float alpha) override {
-        DrawTintedRectangle(0, 0, window_.width, window_.height, window_.width, window_.height, colour, alpha);
+        window_.DrawHudRectangle(0, 0, window_.Width(), window_.Height(), colour, alpha);
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "gfx/screenshot.h"
 #include "gfx/texture_loader.h"
 #include "gfx/texture_manager.h"
+#include "guide/level_hints.h"
 #include "input/input.h"
 #include "menu/menu.h"
 #include "platform/gl_window.h"
@@ -17,6 +18,7 @@
 #include "platform/sdl_input_devices.h"
 #include "platform/sdl_message_box.h"
 #include "platform/window_renderer.h"
+#include "progress/level_progress.h"
 #include "program/main_loop.h"
 #include "shell/clock_source.h"
 #include "shell/paths.h"
@@ -93,6 +95,34 @@ int RunGame(const TGameRunOptions& options) {
     records.Configure(ReadRecordSettings());
     menu.SetRecords(&records, &viewer);
 
+    // How far the player has come, for "Continue" and the level choice:
+    // every level loaded to be played is reached, every end zone finishes it.
+    const TMenuSettings menuSettings = ReadMenuSettings();
+    TLevelProgress progress(RecordsFolder());
+    // A file that cannot be read or saved is told once, not at every level.
+    bool progressFailureTold = false;
+    const auto tellProgressFailure = [&]() {
+        if (progress.Problem().empty() || progressFailureTold) return;
+        progressFailureTold = true;
+        const std::string notice = "How far you have come cannot be kept in " + progress.FilePath() + ": " +
+                                   progress.Problem();
+        std::fprintf(stderr, "vanto: %s\n", notice.c_str());
+        window.ShowNotice(notice);
+    };
+    if (menuSettings.levelSelect) {
+        progress.Load();
+        tellProgressFailure();
+        game.SetLevelEnteredObserver([&](const std::string& level) {
+            progress.Reached(level);
+            tellProgressFailure();
+        });
+        game.SetFinishObserver([&](const TRunResult&) {
+            progress.Finished(game.LevelPath());
+            tellProgressFailure();
+        });
+    }
+    menu.Configure(menuSettings, &progress);
+
     menuTextures.Init(menuCompression, extensions.hasGenerateMipmap, maxSize);
     menu.Init(&window, &input, &events, &menuTextures);
 
@@ -106,6 +136,9 @@ int RunGame(const TGameRunOptions& options) {
     services.menu = &menu;
     services.messages = &messages;
     services.viewer = &viewer;
+    TLevelHints hints(renderer, window, menuSettings.levelSelect ? &progress : nullptr);
+    hints.Load();
+    services.hints = &hints;
     TMainLoop loop(services);
     // The menu's first frame comes before anything it does not show: the
     // sound starts once the player can see the game.

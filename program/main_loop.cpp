@@ -41,6 +41,9 @@ void TMainLoop::HandleWindowEvent(const TWindowEvent& event) {
         case TWindowEventKind::Restored:
             active = true;
             break;
+        case TWindowEventKind::FullScreenToggled:
+            s_.frame->ToggleFullScreen();
+            break;
     }
 }
 
@@ -68,7 +71,7 @@ void TMainLoop::Frame() {
                 quitting_ = true;
                 break;
             case gsNewGame:
-                game.NewGame();
+                game.NewGame(menu.ChosenLevel());
                 game.TickTimer();
                 game.Update();
                 state = gsPlaying;
@@ -78,11 +81,13 @@ void TMainLoop::Frame() {
                 game.Update();
                 game.HandleInput(state);
                 game.Draw(false);
+                if (s_.hints) s_.hints->Frame(game, *s_.input);
                 break;
             case gsPause:
                 state = gsPaused;
                 game.TickTimer();
                 game.Suspend();
+                menu.SetKeysInForce(game.keys);
                 menu.ShowScreen(TMenu::kGameScreen);
                 break;
             case gsEndGame:

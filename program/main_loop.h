@@ -5,6 +5,7 @@
 #pragma once
 
 #include "audio/sound.h"
+#include "guide/level_hints.h"
 #include "input/input.h"
 #include "menu/menu.h"
 #include "shell/frame_target.h"
@@ -23,6 +24,7 @@ struct TLoopServices {
     TMenu* menu = nullptr;
     IMessageBox* messages = nullptr;
     TReplayViewer* viewer = nullptr;  // may be null: no replays are watched
+    TLevelHints* hints = nullptr;     // may be null: no hints are given
 };
 
 class TMainLoop {

@@ -15,7 +15,20 @@ struct TCorner {
 // Corners in the order bottom-left, bottom-right, top-right, top-left.
 using TQuad = std::array<TCorner, 4>;
 
-void DrawQuad(TTextureHandle texture, const TQuad& quad) {
+// The viewport on an area while something is drawn in it.
+class TAreaViewport {
+public:
+    explicit TAreaViewport(const TScreenArea& area) {
+        glPushAttrib(GL_VIEWPORT_BIT);
+        glViewport(area.left, area.bottom, area.width, area.height);
+    }
+    ~TAreaViewport() { glPopAttrib(); }
+    TAreaViewport(const TAreaViewport&) = delete;
+    TAreaViewport& operator=(const TAreaViewport&) = delete;
+};
+
+void DrawQuad(const TScreenArea& area, TTextureHandle texture, const TQuad& quad) {
+    const TAreaViewport viewport(area);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -58,37 +71,39 @@ TQuad SheetQuad(float x0, float y0, float x1, float y1, float s0, float s1, floa
 }
 }  // namespace
 
-void DrawImage(int x, int y, int width, int height, TTextureHandle texture) {
+void DrawImage(const TScreenArea& area, int x, int y, int width, int height, TTextureHandle texture) {
     const float left = static_cast<float>(x), top = static_cast<float>(y);
     const float right = static_cast<float>(x + width), bottom = static_cast<float>(y + height);
-    DrawQuad(texture, {{{left, bottom, 0.0f, 0.0f},
+    DrawQuad(area, texture, {{{left, bottom, 0.0f, 0.0f},
                         {right, bottom, 1.0f, 0.0f},
                         {right, top, 1.0f, 1.0f},
                         {left, top, 0.0f, 1.0f}}});
 }
 
-void DrawBackground(TTextureHandle texture) {
-    DrawImage(0, 0, kVirtualScreenWidth, kVirtualScreenHeight, texture);
+void DrawBackground(const TScreenArea& area, TTextureHandle texture) {
+    DrawImage(area, 0, 0, kVirtualScreenWidth, kVirtualScreenHeight, texture);
 }
 
-void DrawMenuTitle(float x0, float y0, float x1, float y1, TTextureHandle texture) {
-    DrawQuad(texture, SheetQuad(x0, y0, x1, y1, 0.0f, 1.0f, 0.875f, 1.0f));
+void DrawMenuTitle(const TScreenArea& area, float x0, float y0, float x1, float y1, TTextureHandle texture) {
+    DrawQuad(area, texture, SheetQuad(x0, y0, x1, y1, 0.0f, 1.0f, 0.875f, 1.0f));
 }
 
-void DrawMenuButton(int id, bool selected, float x0, float y0, float x1, float y1, TTextureHandle texture) {
+void DrawMenuButton(const TScreenArea& area, int id, bool selected, float x0, float y0, float x1, float y1,
+                    TTextureHandle texture) {
     constexpr float kRowHeight = 1.0f / kSheetRows;
     const float s0 = selected ? 0.5f : 0.0f;
     const float s1 = selected ? 1.0f : 0.5f;
     const float tb = 1.0f - static_cast<float>(id + 1) * kRowHeight;
     const float tt = 1.0f - static_cast<float>(id) * kRowHeight;
-    DrawQuad(texture, SheetQuad(x0, y0, x1, y1, s0, s1, tb, tt));
+    DrawQuad(area, texture, SheetQuad(x0, y0, x1, y1, s0, s1, tb, tt));
 }
 
-void DrawTintedRectangle(int x0, int y0, int x1, int y1, int width, int height, const TVec3f& colour, float alpha) {
+void DrawTintedRectangle(const TScreenArea& area, int x0, int y0, int x1, int y1, const TVec3f& colour, float alpha) {
+    const TAreaViewport viewport(area);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    glOrtho(0.0, width, height, 0.0, -1.0, 1.0);
+    glOrtho(0.0, area.width, area.height, 0.0, -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();

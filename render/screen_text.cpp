@@ -20,9 +20,9 @@ std::string FormatScreenText(const char* format, ...) {
 
 namespace {
 // Puts the raster position, and with it the current colour, on the pen
-// position: x - 1 on the baseline 13 pixels below y, counted from the top of
-// a window `configuredHeight` pixels high.
-void SetPen(int configuredHeight, int x, int y) {
+// position: x - 1 on the baseline 13 pixels below y, counted from the
+// top-left of `area`.
+void SetPen(const TScreenArea& area, int x, int y) {
     // A zero-sized viewport whose corner is the pen position puts the raster
     // position exactly there, even when the corner lies left of the window
     // (a raster position outside the clip volume would drop the whole text).
@@ -34,7 +34,7 @@ void SetPen(int configuredHeight, int x, int y) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glViewport(x - 1, configuredHeight - y - 13, 0, 0);
+    glViewport(area.left + x - 1, area.bottom + area.height - y - 13, 0, 0);
     glRasterPos4f(0.0f, 0.0f, 0.0f, 1.0f);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
@@ -50,28 +50,28 @@ void CallGlyphLists(uint32_t listBase, std::string_view text) {
 }
 }  // namespace
 
-void PrintScreenText(uint32_t fontBase, int configuredHeight, int x, int y, std::string_view text,
+void PrintScreenText(uint32_t fontBase, const TScreenArea& area, int x, int y, std::string_view text,
                      const TVec3f& colour) {
     if (text.size() > kMaxScreenTextLength) text = text.substr(0, kMaxScreenTextLength);
 
     // The raster colour is latched by glRasterPos, so it is set first.
     glColor3f(colour.x, colour.y, colour.z);
     glDisable(GL_DEPTH_TEST);
-    SetPen(configuredHeight, x, y);
+    SetPen(area, x, y);
     CallGlyphLists(fontBase, text);
     glEnable(GL_DEPTH_TEST);
 }
 
-void PrintOutlinedScreenText(const TFontLists& font, int configuredHeight, int x, int y, std::string_view text,
+void PrintOutlinedScreenText(const TFontLists& font, const TScreenArea& area, int x, int y, std::string_view text,
                              const TVec3f& colour) {
     if (text.size() > kMaxScreenTextLength) text = text.substr(0, kMaxScreenTextLength);
 
     glDisable(GL_DEPTH_TEST);
     glColor3f(0.05f, 0.05f, 0.05f);
-    SetPen(configuredHeight, x, y);
+    SetPen(area, x, y);
     CallGlyphLists(font.OutlineBase(), text);
     glColor3f(colour.x, colour.y, colour.z);
-    SetPen(configuredHeight, x, y);
+    SetPen(area, x, y);
     CallGlyphLists(font.Base(), text);
     glEnable(GL_DEPTH_TEST);
 }

@@ -10,4 +10,6 @@ public:
     // Writes a requested screenshot, then shows the frame.
     virtual void Present() = 0;
     virtual void Resize(int clientWidth, int clientHeight) = 0;
+    // Between the whole screen at the desktop's resolution and a window.
+    virtual void ToggleFullScreen() = 0;
 };

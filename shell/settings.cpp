@@ -23,6 +23,7 @@ constexpr TSettingKey vsync{"Video", "vsync", "1"};
 constexpr TSettingKey showFps{"Video", "show_fps", "0"};
 constexpr TSettingKey fpsLimit{"Video", "fps_limit", "0"};
 constexpr TSettingKey feedback{"Video", "feedback", "0"};
+constexpr TSettingKey fitWindow{"Video", "fit_window", "0"};
 
 constexpr TSettingKey effects{"Sound", "effects", "1"};
 constexpr TSettingKey music{"Sound", "music", "1"};
@@ -66,11 +67,15 @@ constexpr TSettingKey ghostKey{"Keys", "ghost", "34"};
 
 constexpr TSettingKey keepRecords{"Records", "keep", "0"};
 constexpr TSettingKey ghost{"Records", "ghost", "0"};
+
+constexpr TSettingKey forgiving{"Menu", "forgiving", "0"};
+constexpr TSettingKey levelSelect{"Menu", "level_select", "0"};
+constexpr TSettingKey openAll{"Menu", "open_all", "0"};
 }  // namespace key
 
 const std::vector<TSettingKey> kAllKeys = {
     key::width, key::height, key::bpp, key::fullscreen, key::anisoFilter, key::texcomp, key::vbo, key::sMipmap, key::vsync,
-    key::showFps, key::fpsLimit, key::feedback,
+    key::showFps, key::fpsLimit, key::feedback, key::fitWindow,
     key::effects, key::music, key::musicVolume, key::effectVolume, key::random,
     key::ropePush, key::ropeIn, key::ropeOut, key::gravity, key::minLength, key::maxLength, key::shootPower,
     key::hookMass, key::ballMass, key::bhMaxForce, key::bhRadius, key::magnetMaxForce, key::magnetRadius,
@@ -79,6 +84,7 @@ const std::vector<TSettingKey> kAllKeys = {
     key::left, key::right, key::up, key::down, key::lock, key::nextSong, key::prevSong, key::playSong,
     key::stopSong, key::startGame, key::reset, key::ghostKey,
     key::keepRecords, key::ghost,
+    key::forgiving, key::levelSelect, key::openAll,
 };
 
 // Reads every key of one section from a single load of the file, as the
@@ -121,6 +127,7 @@ TVideoSettings ReadVideoSettings(const std::string& settingsPath) {
     s.vbo = r.Bool(key::vbo);
     s.sMipmap = r.Bool(key::sMipmap);
     s.vsync = r.Bool(key::vsync);
+    s.fitWindow = r.Bool(key::fitWindow);
     return s;
 }
 
@@ -198,5 +205,14 @@ TRecordSettings ReadRecordSettings(const std::string& settingsPath) {
     TRecordSettings s;
     s.keep = r.Bool(key::keepRecords);
     s.ghost = r.Bool(key::ghost);
+    return s;
+}
+
+TMenuSettings ReadMenuSettings(const std::string& settingsPath) {
+    const TSectionReader r(settingsPath);
+    TMenuSettings s;
+    s.forgiving = r.Bool(key::forgiving);
+    s.levelSelect = r.Bool(key::levelSelect);
+    s.openAll = r.Bool(key::openAll);
     return s;
 }

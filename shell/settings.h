@@ -1,5 +1,5 @@
 // The game's tunables in "settings.ini", with the game's defaults. Each group
-// is read at its own moment: Video when the window service is built, Sound
+// is read at its own moment: Video and Menu when the game starts, Sound
 // when the sound player starts, Physics and Camera at every level load, Keys,
 // Records and the HUD options at every new game. Nothing is validated on reading.
 #pragma once
@@ -27,6 +27,11 @@ struct TVideoSettings {
     bool sMipmap = true;
     // Wait for the display's refresh before showing a frame.
     bool vsync = true;
+    // The window may take any size: the HUD keeps to its corners and centre
+    // whatever the size, and the menus keep their 4:3 shape, with bars at
+    // the sides or above and below. Off, both are placed by the configured
+    // size and the menus stretch over the window.
+    bool fitWindow = false;
 };
 
 // Read each time a new game starts.
@@ -103,6 +108,19 @@ struct TRecordSettings {
     bool ghost = false;
 };
 
+// Read when the game starts.
+struct TMenuSettings {
+    // Menus that forgive a slip: Escape in the in-game menu goes back to
+    // the level, leaving the game asks first, the reticle starts at the
+    // screen's centre and stops at its edges instead of wrapping round.
+    bool forgiving = false;
+    // The main menu continues where the player was and lets them choose
+    // any level reached; how far they got is kept beside the records.
+    bool levelSelect = false;
+    // Every level of the list can be chosen, reached or not.
+    bool openAll = false;
+};
+
 // Every key the game reads, section by section in the file's usual order,
 // with the game's default text: the one table a settings file is written from.
 const std::vector<TSettingKey>& AllSettingKeys();
@@ -118,3 +136,4 @@ TPhysicsSettings ReadPhysicsSettings(const std::string& settingsPath = SettingsP
 TCameraSettings ReadCameraSettings(const std::string& settingsPath = SettingsPath());
 TKeySettings ReadKeySettings(const std::string& settingsPath = SettingsPath());
 TRecordSettings ReadRecordSettings(const std::string& settingsPath = SettingsPath());
+TMenuSettings ReadMenuSettings(const std::string& settingsPath = SettingsPath());

@@ -14,6 +14,7 @@ enum class TWindowEventKind {
     FocusLost,    // another window took the input: release the devices, pause play
     Minimised,    // stop polling and drawing until Restored
     Restored,
+    FullScreenToggled,  // the player asked for the whole screen or a window (Alt+Enter, F11)
 };
 
 struct TWindowEvent {

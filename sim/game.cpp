@@ -116,7 +116,7 @@ void TGame::BeginCall(TGameCall call) {
     recorder_->GameCalled(call);
 }
 
-void TGame::NewGame() {
+void TGame::NewGame(uint32_t firstLevel) {
     keys = ReadKeySettings();
     catchUp = ::ReadPhysicsSettings().catchUp;
     if (links_.input) links_.input->KeepTimeline(catchUp > 1);
@@ -148,7 +148,7 @@ void TGame::NewGame() {
     levelList.Read(kLevelListPath, &listReport);
     if (levelList.Count() == 0) throw TLevelLoadError(kLevelListPath, 0, LevelListProblem(listReport));
     levelPars_ = ReadLevelPars(kLevelParPath, levelList.entries);
-    levelList.current = 0;
+    levelList.current = firstLevel < levelList.Count() ? firstLevel : 0;
     LoadLevel(levelList.Current()->path);
 
     clockStarted = false;
@@ -210,6 +210,7 @@ void TGame::LoadOneLevel(const std::string& path) {
     if (hud.feedback) AimAboveTheBall();
     clock.gameCollisions = 0;
     if (TRecordKeeper* records = Records()) records->LevelEntered(levelPath_, StartKey());
+    if (levelEnteredObserver_) levelEnteredObserver_(levelPath_);
     BuildLightList();
     StepWorld();
 }
@@ -430,7 +431,7 @@ bool TGame::HandleEvent(const TGameEvent& event, bool ofEndedRun) {
 
 void TGame::StepWorld() {
     if (clock.gameCollisions > kMaxCollisions) {
-        if (hud.feedback) feedback.OnCollisionLimit();
+        if (hud.feedback) feedback.OnCollisionLimit(kMaxCollisions);
         RestartLevel();
         return;
     }
@@ -659,13 +660,23 @@ void TGame::Draw(bool paused) {
             renderer->PrintText(x, y, text);
         }
     };
+    // With the player aids on, the lines say what they count: the
+    // collisions against the most a run may have, and which time is which.
     if (hud.showFps) print(10, 35, Format("FPS: %.0f", frameTimer.fps));
-    print(10, 50, "Collisions: " + std::to_string(clock.gameCollisions));
-    print(10, 65, "Time: " + clock.GameTimeText());
-    print(10, 80, "TT: " + clock.TotalTimeText());
+    if (hud.feedback) {
+        print(10, 50,
+              "Collisions: " + std::to_string(clock.gameCollisions) + "/" + std::to_string(kMaxCollisions) +
+                  " allowed");
+        print(10, 65, "Game time: " + clock.GameTimeText());
+        print(10, 80, "Total play: " + clock.TotalTimeText());
+    } else {
+        print(10, 50, "Collisions: " + std::to_string(clock.gameCollisions));
+        print(10, 65, "Time: " + clock.GameTimeText());
+        print(10, 80, "TT: " + clock.TotalTimeText());
+    }
     if (const TRecordKeeper* records = Records()) {
         // The run against the level's record, under the game's clock.
-        print(10, 95, "Run: " + TGameClock::FormatTime(RunSeconds()));
+        print(10, 95, (hud.feedback ? "This run: " : "Run: ") + TGameClock::FormatTime(RunSeconds()));
         const double best = records->BestSeconds();
         print(10, 110, best < 0.0 ? std::string("Best: none yet") : "Best: " + TGameClock::FormatTime(best));
     }

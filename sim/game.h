@@ -115,10 +115,16 @@ public:
     void SetRecorder(IPlayRecorder* recorder);
     // Called when a run reaches an end zone, before the next level loads.
     void SetFinishObserver(std::function<void(const TRunResult&)> observer) { finishObserver_ = std::move(observer); }
+    // Called when a level has been loaded to be played, with its path as the
+    // level list names it.
+    void SetLevelEnteredObserver(std::function<void(const std::string&)> observer) {
+        levelEnteredObserver_ = std::move(observer);
+    }
 
-    // Reads the keys and the level list and loads the first level; throws
+    // Reads the keys and the level list and loads the list's level at
+    // `firstLevel` (the first one when the list is shorter); throws
     // TLevelLoadError.
-    void NewGame();
+    void NewGame(uint32_t firstLevel = 0);
     // Back to the menu: frees the level and everything made for it.
     void UnloadLevel();
     void TickTimer();
@@ -234,6 +240,7 @@ private:
     std::function<void(const TGameEvent&)> eventObserver_;
     std::function<void(int64_t)> tickObserver_;
     std::function<void(const TRunResult&)> finishObserver_;
+    std::function<void(const std::string&)> levelEnteredObserver_;
     IPlayRecorder* recorder_ = nullptr;
     bool attemptPending_ = false;
     bool stopAtFinish_ = false;

@@ -68,6 +68,7 @@ public:
     void DrawBallAndRope(const TPlayer&, const std::vector<TLightRef>& lightList, double) override {
         lights = lightList;
         texts.clear();
+        panelBoxes.clear();
     }
     void DrawLevel(const TLevel&, bool showOutlines) override { outlines = showOutlines; }
     void DrawAimCursor(float x, float y, TTextureHandle) override {
@@ -84,7 +85,10 @@ public:
     }
     // Every character 8 pixels wide.
     int TextWidth(const std::string& text) const override { return static_cast<int>(text.size()) * 8; }
-    void DrawPanel(int, int, int, int) override { ++panels; }
+    void DrawPanel(int x0, int y0, int x1, int y1) override {
+        ++panels;
+        panelBoxes.push_back({x0, y0, x1, y1});
+    }
     void DrawFlash(const TVec3f&, float alpha) override { flashes.push_back(alpha); }
 
     std::vector<TLightRef> lights;
@@ -96,5 +100,9 @@ public:
     int dangerEdges = 0;
     std::vector<TVec2> ghosts;  // where each ghost was drawn
     int panels = 0;
+    struct TBox {
+        int x0, y0, x1, y1;
+    };
+    std::vector<TBox> panelBoxes;
     std::vector<float> flashes;  // the alpha of each flash drawn
 };

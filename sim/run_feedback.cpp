@@ -11,6 +11,11 @@ const TVec3f kGold{1.0f, 0.85f, 0.3f};
 const TVec3f kRed{1.0f, 0.35f, 0.3f};
 const TVec3f kDeathRed{0.9f, 0.05f, 0.0f};
 constexpr int kLineHeight = 18;
+// A line of text printed at y has its capitals from y + 3 and its baseline at
+// y + 13; a panel round lines from y0 to y1 reaches this far above y0 and
+// below y1.
+constexpr int kPanelAbove = 3;
+constexpr int kPanelBelow = 20;
 
 }  // namespace
 
@@ -27,8 +32,8 @@ std::string TRunFeedback::FormatSeconds(double seconds) {
 
 void TRunFeedback::OnDeath() { flashLeft_ = kFlashSeconds; }
 
-void TRunFeedback::OnCollisionLimit() {
-    notice_ = "Too many collisions - back to the start";
+void TRunFeedback::OnCollisionLimit(int32_t allowed) {
+    notice_ = "More than " + std::to_string(allowed) + " collisions - back to the start";
     noticeLeft_ = kNoticeSeconds;
 }
 
@@ -75,7 +80,7 @@ void TRunFeedback::Draw(IGameRenderer& renderer, int width, int height) const {
     const int top = height / 5;
     if (!notice_.empty()) {
         const int w = renderer.TextWidth(notice_);
-        renderer.DrawPanel((width - w) / 2 - 12, top - 16, (width + w) / 2 + 12, top + 8);
+        renderer.DrawPanel((width - w) / 2 - 12, top - kPanelAbove, (width + w) / 2 + 12, top + kPanelBelow);
         PrintCentred(renderer, width, top, notice_, kRed);
     }
     if (!hasSummary_) return;
@@ -105,7 +110,7 @@ void TRunFeedback::Draw(IGameRenderer& renderer, int width, int height) const {
     int widest = 0;
     for (int i = 0; i < count; ++i) widest = std::max(widest, renderer.TextWidth(lines[i]));
     const int y0 = top + (notice_.empty() ? 0 : 2 * kLineHeight);
-    renderer.DrawPanel((width - widest) / 2 - 16, y0 - 18, (width + widest) / 2 + 16,
-                       y0 + (count - 1) * kLineHeight + 10);
+    renderer.DrawPanel((width - widest) / 2 - 16, y0 - kPanelAbove - 6, (width + widest) / 2 + 16,
+                       y0 + (count - 1) * kLineHeight + kPanelBelow + 2);
     for (int i = 0; i < count; ++i) PrintCentred(renderer, width, y0 + i * kLineHeight, lines[i], colours[i]);
 }

@@ -5,6 +5,7 @@
 // happened and it draws; nothing flows back into the simulation.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "sim/game_services.h"
@@ -28,7 +29,8 @@ public:
     static constexpr double kNoticeSeconds = 2.5;
 
     void OnDeath();
-    void OnCollisionLimit();
+    // The run had more than `allowed` collisions.
+    void OnCollisionLimit(int32_t allowed);
     // A line of text for the player, shown for a while.
     void ShowNotice(const std::string& text);
     void OnLevelFinished(const TLevelSummary& summary);

@@ -20,6 +20,8 @@ packages=(
   nlohmann-json3-dev libvorbis-dev libogg-dev
   # window tests; the X core fonts SDL's message boxes are drawn with
   xvfb xauth xdotool xfonts-base
+  # a window manager, for the test that switches the game to the whole screen
+  openbox
 )
 packages+=("$@")
 

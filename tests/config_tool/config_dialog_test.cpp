@@ -131,11 +131,11 @@ TEST_F(ConfigDialogTest, ResolutionInTheListIsSelected) {
 }
 
 TEST_F(ConfigDialogTest, ResolutionNotInTheListSelectsNothingAndIsKept) {
-    Open("[Video]\r\nwidth=1280\r\nheight=800\r\n");
+    Open("[Video]\r\nwidth=1234\r\nheight=567\r\n");
     EXPECT_EQ(Find<QComboBox>("resolution")->currentIndex(), -1);
     Click("saveButton");
     EXPECT_EQ(dialog_->result(), QDialog::Accepted);
-    EXPECT_EQ(dir_.Read("settings.ini").rfind("[Video]\r\nwidth=1280\r\nheight=800\r\n", 0), 0u);
+    EXPECT_EQ(dir_.Read("settings.ini").rfind("[Video]\r\nwidth=1234\r\nheight=567\r\n", 0), 0u);
 }
 
 TEST_F(ConfigDialogTest, AnisotropicFilterEightSitsAtTheFourthPositionAndSavesEight) {

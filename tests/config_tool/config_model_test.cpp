@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ TEST(ConfigModelOpen, MissingFilesGiveTheToolDefaultsAndEmptyLists) {
     TConfigModel model;
     model.Load(dir.Path().string());
     const TToolSettings& s = model.settings;
-    EXPECT_STREQ(TConfigModel::kResolutions[s.resolution], "800x600");
+    EXPECT_EQ(model.Resolutions().at(static_cast<size_t>(s.resolution)), "800x600");
     EXPECT_EQ(s.anisoPosition, 0);
     EXPECT_TRUE(s.colour16);
     EXPECT_FALSE(s.fullscreen);
@@ -60,8 +61,9 @@ TEST(ConfigModelOpen, ResolutionIsSelectedOnlyWhenTheListHoldsIt) {
         int expected;
     } const cases[] = {
         {"[Video]\r\nwidth=1024\r\nheight=768\r\n", 3},
-        {"[video]\r\nWIDTH = 1600\r\nheight=1200\r\n", 6},
-        {"[Video]\r\nwidth=1280\r\nheight=800\r\n", -1},
+        {"[video]\r\nWIDTH = 1600\r\nheight=1200\r\n", 11},
+        {"[Video]\r\nwidth=1280\r\nheight=800\r\n", 5},
+        {"[Video]\r\nwidth=1234\r\nheight=567\r\n", -1},
         {"[Video]\r\nwidth=1280\r\nheight=1\r\n", -1},  // a prefix of "1280x1024" is not that entry
         {"[Video]\r\nwidth=320\r\n", -1},               // 320 x the tool's 600
         {"[Video]\r\nheight=600\r\n", 2},
@@ -70,6 +72,23 @@ TEST(ConfigModelOpen, ResolutionIsSelectedOnlyWhenTheListHoldsIt) {
         TTempDir dir;
         EXPECT_EQ(LoadWithSettings(dir, c.settings).settings.resolution, c.expected) << c.settings;
     }
+}
+
+// The list offers the common sizes and the display's own, by width then
+// height, each once; a display mode no window could have is left out.
+TEST(ConfigModelOpen, TheResolutionListAddsTheDisplaysModes) {
+    TConfigModel model;
+    model.SetDisplayModes({{1920, 1080}, {1024, 600}, {100, 100}, {32768, 1080}, {1024, 600}, {3440, 1440}});
+    const std::vector<std::string>& list = model.Resolutions();
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
+        return std::make_pair(std::stoi(a), std::stoi(a.substr(a.find('x') + 1))) <
+               std::make_pair(std::stoi(b), std::stoi(b.substr(b.find('x') + 1)));
+    }));
+    for (const char* size : {"1024x600", "3440x1440", "1920x1080", "1366x768", "1680x1050", "320x240"}) {
+        EXPECT_EQ(std::count(list.begin(), list.end(), size), 1) << size;
+    }
+    EXPECT_EQ(std::count(list.begin(), list.end(), "100x100"), 0);
+    EXPECT_EQ(list.size(), TConfigModel::CommonResolutions().size() + 2);
 }
 
 TEST(ConfigModelOpen, ValuesMapOntoTheControls) {
@@ -186,11 +205,11 @@ TEST(ConfigModelSave, WithoutAFileWritesTheToolDefaults) {
 
 TEST(ConfigModelSave, WithoutAResolutionLeavesWidthAndHeightAlone) {
     TTempDir dir;
-    TConfigModel model = LoadWithSettings(dir, "[Video]\nwidth=1280\nheight=800\n");
+    TConfigModel model = LoadWithSettings(dir, "[Video]\nwidth=1234\nheight=567\n");
     ASSERT_EQ(model.settings.resolution, -1);
     EXPECT_TRUE(model.Save().empty());
     const std::string saved = dir.Read("settings.ini");
-    EXPECT_EQ(saved.rfind("[Video]\nwidth=1280\nheight=800\naniso_filter=0\n", 0), 0u) << saved;
+    EXPECT_EQ(saved.rfind("[Video]\nwidth=1234\nheight=567\naniso_filter=0\n", 0), 0u) << saved;
     EXPECT_EQ(saved.find("width=", 10), std::string::npos) << saved;
 }
 

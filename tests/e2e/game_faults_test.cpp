@@ -12,11 +12,6 @@
 
 namespace {
 
-// Two pictures of the same screen differ by less than this (the text
-// cursor and filtering aside); different screens by far more.
-constexpr double kSameScreen = 1.0;
-constexpr double kOtherScreen = 5.0;
-
 struct TGameFaults : ::testing::Test {
     void SetUp() override {
         const std::string unavailable = GameSessionUnavailable();
@@ -24,9 +19,10 @@ struct TGameFaults : ::testing::Test {
         game = std::make_unique<TGameSession>();
     }
 
-    // From the main menu: Escape quits; the game must end by itself, cleanly.
+    // From the main menu with the shipped settings: Escape and a yes to the
+    // question; the game must end by itself, cleanly.
     void QuitFromTheMainMenu() {
-        game->Keys("Escape");
+        game->QuitFromMainMenu();
         EXPECT_EQ(game->WaitForExit(), 0) << game->Output();
     }
 
@@ -83,8 +79,7 @@ TEST_F(TGameFaults, ACorruptTextureIsReportedAndTheLevelPlaysWithoutIt) {
     ASSERT_TRUE(game->Running()) << game->Output();
     EXPECT_TRUE(game->WaitForFrame());  // no message box holds the game
 
-    game->Keys("Escape");  // the in-game menu
-    game->Keys("Escape");  // quits
+    game->QuitFromLevel();
     EXPECT_EQ(game->WaitForExit(), 0) << game->Output();
 }
 
@@ -120,7 +115,7 @@ TEST_F(TGameFaults, WithoutASettingsFileTheGameUsesItsDefaults) {
     TImage level;
     ASSERT_TRUE(game->Screenshot(level));
     EXPECT_GT(MeanDifference(menu, level), kOtherScreen);
-    game->Keys("Escape Escape");
+    game->Keys("Escape Escape");  // without settings: the in-game menu, whose Escape ends the game
     EXPECT_EQ(game->WaitForExit(), 0) << game->Output();
     // The game only reads its settings.
     EXPECT_FALSE(std::filesystem::exists(game->File("settings.ini")));
@@ -199,7 +194,7 @@ TEST_F(TGameFaults, AStartWithinReachOfADeadlyOutlineStillLetsThePlayerLeave) {
     EXPECT_GT(MeanDifference(menu, level), kOtherScreen);
 
     game->Keys("Escape");            // the in-game menu
-    game->Keys("Down Down");         // past the keys' hint to the fourth entry, which leaves the game
+    game->Keys("Down Down");         // the last entry, which leaves the game
     game->Keys("Return");
     TImage back;
     ASSERT_TRUE(game->Screenshot(back));

@@ -246,6 +246,32 @@ std::string TGameSession::WindowSize() const {
     return at == std::string::npos ? std::string() : geometry.substr(at + 10);
 }
 
+std::string TGameSession::WindowPosition() const {
+    const std::string geometry = Capture("xdotool getwindowgeometry " + window_ + " 2>/dev/null");
+    const size_t at = geometry.find("Position: ");
+    if (at == std::string::npos) return {};
+    const size_t end = geometry.find(' ', at + 10);
+    return geometry.substr(at + 10, end == std::string::npos ? std::string::npos : end - at - 10);
+}
+
+void TGameSession::ResizeWindow(int width, int height) {
+    if (window_.empty()) return;
+    std::system(("xdotool windowsize --sync " + window_ + " " + std::to_string(width) + " " + std::to_string(height) +
+                 " > /dev/null 2>&1")
+                    .c_str());
+    if (WaitForFrame()) WaitForFrame();
+}
+
+bool TGameSession::PressForWindowSize(const std::string& key, const std::string& size) {
+    SendKey(key);
+    for (const auto deadline = Deadline(kPatienceSeconds); TClock::now() < deadline;) {
+        if (WindowSize() == size) return true;
+        if (!Running()) return false;
+        Pause(0.1);
+    }
+    return false;
+}
+
 std::string TGameSession::WaitForMessageBox(double seconds) const {
     for (const auto deadline = Deadline(seconds); TClock::now() < deadline;) {
         const std::vector<std::string> windows = MessageBoxWindows();
@@ -279,6 +305,13 @@ std::vector<std::string> TGameSession::AnswerAllMessageBoxes(const std::string& 
         AnswerMessageBox(key);
     }
     return titles;
+}
+
+void TGameSession::QuitFromMainMenu() { Keys("Escape y"); }
+
+void TGameSession::QuitFromLevel() {
+    Keys("Escape Up Return");
+    QuitFromMainMenu();
 }
 
 bool TGameSession::Screenshot(TImage& picture) { return TakeScreenshot(picture, true); }
@@ -355,4 +388,25 @@ double MeanDifference(const TImage& a, const TImage& b) {
     uint64_t sum = 0;
     for (size_t i = 0; i < a.DataSize(); ++i) sum += static_cast<uint64_t>(std::abs(a.Pixels()[i] - b.Pixels()[i]));
     return static_cast<double>(sum) / static_cast<double>(a.DataSize());
+}
+
+const uint8_t* PixelAt(const TImage& picture, int x, int y) {
+    const size_t channels = picture.BitsPerPixel() / 8;
+    const size_t row = picture.Height() - 1 - static_cast<size_t>(y);
+    return picture.Pixels() + (row * picture.Width() + static_cast<size_t>(x)) * channels;
+}
+
+double BandDifference(const TImage& a, const TImage& b, int y0, int y1) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return 255.0;
+    double sum = 0;
+    size_t count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = 0; x < static_cast<int>(a.Width()); ++x) {
+            const uint8_t* p = PixelAt(a, x, y);
+            const uint8_t* q = PixelAt(b, x, y);
+            for (int c = 0; c < 3; ++c) sum += std::abs(p[c] - q[c]);
+            count += 3;
+        }
+    }
+    return count ? sum / static_cast<double>(count) : 0.0;
 }

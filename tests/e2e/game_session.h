@@ -61,10 +61,25 @@ public:
     void Click();
     // The same with the right button.
     void RightClick();
+    // Ends the game from the main menu as a player does with the shipped
+    // settings (menus that forgive): Escape, then Y to "Quit Vanto?".
+    void QuitFromMainMenu();
+    // The same from a level: the in-game menu's last button, Leave Game,
+    // then as from the main menu.
+    void QuitFromLevel();
     // Moves the mouse by (dx, dy) counts, then waits for two frames.
     void MoveMouse(int dx, int dy);
-    // The window's size as "WIDTHxHEIGHT".
+    // The window's size as "WIDTHxHEIGHT", and where it is on the screen as
+    // "X,Y".
     std::string WindowSize() const;
+    std::string WindowPosition() const;
+    // Sizes the window as a player's dragging would, then waits for two
+    // frames.
+    void ResizeWindow(int width, int height);
+    // Presses a key the window itself acts on (F11, alt+Return) without
+    // waiting for a frame, and waits until the window's size is `size`;
+    // false when it never becomes that.
+    bool PressForWindowSize(const std::string& key, const std::string& size);
 
     // The title of the message box that appears within `seconds` (or the
     // longest wait), or empty when none does. The box stays up until answered.
@@ -109,7 +124,17 @@ private:
     std::string launchProblem_;
 };
 
+// Two pictures of the same screen differ by less than this (MeanDifference;
+// the reticle and filtering aside); different screens by far more.
+constexpr double kSameScreen = 1.0;
+constexpr double kOtherScreen = 5.0;
+
 // How different two pictures of the same size look: the mean of the absolute
 // differences of all channels of all pixels, 0 to 255. 255 when the sizes
 // differ.
 double MeanDifference(const TImage& a, const TImage& b);
+// The same within rows [y0, y1) (from the top), colour channels only.
+double BandDifference(const TImage& a, const TImage& b, int y0, int y1);
+// The pixel at (x, y) from the top-left: its red, green and blue (pictures
+// are read as GL keeps them, bottom row first).
+const uint8_t* PixelAt(const TImage& picture, int x, int y);

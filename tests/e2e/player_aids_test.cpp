@@ -125,31 +125,33 @@ TEST_F(TPlayerAids, TheBallShowsAtEveryLevelsStartAndAfterARestart) {
             ASSERT_TRUE(game.Screenshot(restarted));
             EXPECT_EQ(BallProblem(restarted), "");
         }
-        game.Keys("Escape Escape");  // the in-game menu, then leave
+        game.QuitFromLevel();
         EXPECT_EQ(game.WaitForExit(), 0) << game.Output();
     }
 }
 
 // The menu's cursor is a reticle: its drawn centre is the point a click
-// picks. The cursor is moved (mouse counts are virtual-screen units) onto the
-// last button, Quit; the reticle drawn there, found from two pictures with
-// the cursor at two places, has its centre where the cursor is.
+// picks. The cursor starts in the middle of the screen and is moved (mouse
+// counts are virtual-screen units) onto the last button, Quit; the reticle
+// drawn there, found from two pictures with the cursor at two places, has
+// its centre where the cursor is. The click asks first; a click on Yes ends
+// the game.
 TEST_F(TPlayerAids, AClickPicksTheButtonUnderTheReticlesCentre) {
     TGameSession game;
     ASSERT_TRUE(game.Start(kSilent)) << game.Output();
     ASSERT_TRUE(game.WaitForFrame());  // the menu is up and has the mouse
-    // The cursor starts at the configured size's halves, 1024 x 768: (512, 384).
-    game.MoveMouse(0, 16);  // (512, 400): over Quit, the rows 360 to 426
+    // From (400, 300) to (400, 486): over Quit, the seventh button, rows 456 to 516.
+    game.MoveMouse(0, 186);
     TImage first;
     ASSERT_TRUE(game.Screenshot(first));
-    game.MoveMouse(50, 0);  // (562, 400): still over Quit
+    game.MoveMouse(50, 0);  // (450, 486): still over Quit
     TImage second;
     ASSERT_TRUE(game.Screenshot(second));
     ASSERT_EQ(first.Width(), second.Width());
     // The pixels that changed are the reticle at the two places; the left
     // ones are the first.
     const double scale = first.Width() / 800.0;
-    const double split = (512 + 25) * scale;
+    const double split = (400 + 25) * scale;
     double sumX = 0, sumY = 0;
     int count = 0;
     for (uint32_t y = 0; y < first.Height(); ++y) {
@@ -163,9 +165,12 @@ TEST_F(TPlayerAids, AClickPicksTheButtonUnderTheReticlesCentre) {
         }
     }
     ASSERT_GT(count, 20);
-    EXPECT_NEAR(sumX / count, 512 * scale, 3.0);
-    EXPECT_NEAR(sumY / count, 400 * first.Height() / 600.0, 3.0);
+    EXPECT_NEAR(sumX / count, 400 * scale, 3.0);
+    EXPECT_NEAR(sumY / count, 486 * first.Height() / 600.0, 3.0);
     game.MoveMouse(-50, 0);
+    game.Click();
+    ASSERT_TRUE(game.Running()) << "Quit did not ask first";
+    game.MoveMouse(-60, -168);  // (340, 318): Yes
     game.Click();
     EXPECT_EQ(game.WaitForExit(), 0) << game.Output();
 }
@@ -188,7 +193,7 @@ TEST_F(TPlayerAids, ADeathIsHeard) {
     game.Keys("Return");  // New Game
     game.Keys("Return");  // the run: the ball falls and dies
     EXPECT_TRUE(TGameSession::WaitForSound(mixed));
-    game.Keys("Escape Escape");
+    game.QuitFromLevel();
     EXPECT_EQ(game.WaitForExit(), 0) << game.Output();
 }
 
@@ -216,6 +221,6 @@ TEST_F(TPlayerAids, TheFinishedLevelsFiguresStandOverTheNextLevel) {
     }
     EXPECT_GE(gold, 30);
     EXPECT_LT(CountInTopHalf(waiting, {255, 216, 76}), 30);
-    game.Keys("Escape Escape");
+    game.QuitFromLevel();
     EXPECT_EQ(game.WaitForExit(), 0) << game.Output();
 }

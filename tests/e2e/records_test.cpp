@@ -52,29 +52,6 @@ std::string ReadText(const std::string& path) {
     return text.str();
 }
 
-// (x, y) from the top-left; pictures are read as GL keeps them, bottom row first.
-const uint8_t* At(const TImage& picture, int x, int y) {
-    const size_t channels = picture.BitsPerPixel() / 8;
-    const size_t row = picture.Height() - 1 - static_cast<size_t>(y);
-    return picture.Pixels() + (row * picture.Width() + static_cast<size_t>(x)) * channels;
-}
-
-// The mean difference of all channels within rows [y0, y1) of two pictures.
-double BandDifference(const TImage& a, const TImage& b, int y0, int y1) {
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return 255.0;
-    double sum = 0;
-    size_t count = 0;
-    for (int y = y0; y < y1; ++y) {
-        for (int x = 0; x < static_cast<int>(a.Width()); ++x) {
-            const uint8_t* p = At(a, x, y);
-            const uint8_t* q = At(b, x, y);
-            for (int c = 0; c < 3; ++c) sum += std::abs(p[c] - q[c]);
-            count += 3;
-        }
-    }
-    return count ? sum / static_cast<double>(count) : 0.0;
-}
-
 // The ghost is one flat cold colour, blended over the black of this level:
 // blue over green over red, and nothing of the warm ball or its halo.
 bool GhostColoured(const uint8_t* p) {
@@ -143,7 +120,7 @@ double DiscShare(const TImage& picture, double px, double py, double radius, TTe
         for (int x = -r; x <= r; ++x) {
             if (x * x + y * y > r * r) continue;
             ++inside;
-            if (test(At(picture, static_cast<int>(px) + x, static_cast<int>(py) + y))) ++passing;
+            if (test(PixelAt(picture, static_cast<int>(px) + x, static_cast<int>(py) + y))) ++passing;
         }
     }
     return inside ? static_cast<double>(passing) / inside : 0.0;
@@ -192,9 +169,9 @@ TEST_F(TRecordsEndToEnd, AFinishedRunIsKeptShownRacedAndPlayedBack) {
     WriteCampaign(game);
     game.WriteFile("settings.ini", WithSetting(ReadText(game.File("settings.ini")), "max_speed", "0"));
     ASSERT_TRUE(game.Start(kSilent)) << game.Output();
-    game.Keys("Down Return");  // the Records screen, second on the main menu
+    game.Keys("Down Down Down Return");  // the Records screen, fourth on the main menu
     ASSERT_TRUE(game.Screenshot(noRecordList));
-    game.Keys("Escape Return");  // back, and New Game
+    game.Keys("Escape Down Return");  // back, and New Game
     ASSERT_TRUE(game.Screenshot(noRecordHud));
     // The run: the hook up and to the right, a long swing under it (the
     // ghost is on screen for as many frames when raced), then let go
@@ -207,7 +184,7 @@ TEST_F(TRecordsEndToEnd, AFinishedRunIsKeptShownRacedAndPlayedBack) {
     // The next level waits for its first key: the record is written by then.
     for (int i = 0; i < 200 && !fs::exists(game.File("Records/swing.replay")); ++i) game.WaitForFrame();
     ASSERT_TRUE(fs::exists(game.File("Records/swing.replay"))) << game.Output();
-    game.Keys("Escape Escape");
+    game.QuitFromLevel();
     EXPECT_EQ(game.WaitForExit(), 0) << game.Output();
     EXPECT_NE(game.Output().find("vanto: new record for Levels/swing.DME"), std::string::npos) << game.Output();
     const TRecordPath record = RecordPath(game, game.File("Records/swing.replay"));
@@ -223,7 +200,7 @@ TEST_F(TRecordsEndToEnd, AFinishedRunIsKeptShownRacedAndPlayedBack) {
     // was recorded with.
     game.WriteFile("settings.ini", WithSetting(ReadText(game.File("settings.ini")), "gravity", "0"));
     ASSERT_TRUE(game.Start(kSilent)) << game.Output();
-    game.Keys("Down Return");
+    game.Keys("Down Down Down Return");
     TImage list;
     ASSERT_TRUE(game.Screenshot(list));
     // The level's line, in the lower part of the screen, tells its time.
@@ -262,7 +239,7 @@ TEST_F(TRecordsEndToEnd, AFinishedRunIsKeptShownRacedAndPlayedBack) {
     ASSERT_TRUE(game.Screenshot(backAgain));
     EXPECT_LT(MeanDifference(backAgain, list), 0.5) << "Escape does not lead back to the Records screen";
 
-    game.Keys("Escape Return");  // back to the main menu, and New Game
+    game.Keys("Escape Down Return");  // back to the main menu, and New Game
     TImage hud;
     ASSERT_TRUE(game.Screenshot(hud));
     // The clock's lines are the same; the best time's line is not.
@@ -287,6 +264,6 @@ TEST_F(TRecordsEndToEnd, AFinishedRunIsKeptShownRacedAndPlayedBack) {
     }
     EXPECT_GT(ghost.share, 0.8) << "the ghost's best matches:" << looked << " the record's path reaches x " << widest
                                 << " in " << path.size() << " ticks";
-    game.Keys("Escape Escape");
+    game.QuitFromLevel();
     EXPECT_EQ(game.WaitForExit(), 0) << game.Output();
 }

@@ -17,10 +17,11 @@
 
 namespace {
 
-// Mean difference per channel between two pictures of the same screen and of
+// Mean difference per channel between two pictures of the same screen drawn
+// by the two builds (their text and filtering differ a little), and of
 // different screens.
-constexpr double kSameScreen = 2.0;
-constexpr double kOtherScreen = 10.0;
+constexpr double kSameScreenAcrossBuilds = 2.0;
+constexpr double kOtherScreenAcrossBuilds = 10.0;
 
 std::string WindowsGameUnavailable() {
     const std::string unavailable = GameSessionUnavailable();
@@ -40,7 +41,7 @@ void PlayLevelOne(TGameSession& game, bool underWine, TImage& menu, TImage& leve
     ASSERT_TRUE(game.Screenshot(menu)) << game.Output();
     game.Keys("Return");
     ASSERT_TRUE(game.Screenshot(level)) << game.Output();
-    game.Keys("Escape Escape");  // the in-game menu, then leave
+    game.QuitFromLevel();
     EXPECT_EQ(game.WaitForExit(), 0) << game.Output();
 }
 
@@ -60,9 +61,9 @@ TEST(WindowsGame, StartsPlaysLevelOneAsTheNativeGameDoesAndQuits) {
     TImage level;
     PlayLevelOne(windows, true, menu, level);
     if (HasFatalFailure()) return;
-    EXPECT_GT(MeanDifference(menu, level), kOtherScreen);
-    EXPECT_LT(MeanDifference(nativeMenu, menu), kSameScreen);
-    EXPECT_LT(MeanDifference(nativeLevel, level), kSameScreen);
+    EXPECT_GT(MeanDifference(menu, level), kOtherScreenAcrossBuilds);
+    EXPECT_LT(MeanDifference(nativeMenu, menu), kSameScreenAcrossBuilds);
+    EXPECT_LT(MeanDifference(nativeLevel, level), kSameScreenAcrossBuilds);
 }
 
 TEST(WindowsGame, TheSettingsToolSavesOnlyTheValueItsKeysChanged) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "input/scripted_input.h"
 #include "shell/manual_clock.h"
@@ -29,9 +30,14 @@ public:
     void PrintText(int x, int y, std::string_view text) const override {
         calls.push_back("text " + std::to_string(x) + "," + std::to_string(y) + " " + std::string(text));
     }
+    int TextWidth(std::string_view text) const override { return 7 * static_cast<int>(text.size()); }
+    void DrawPanel(int x0, int y0, int x1, int y1, const TVec3f&, float) const override {
+        calls.push_back("panel " + std::to_string(x0) + "," + std::to_string(y0) + " " + std::to_string(x1) + "," +
+                        std::to_string(y1));
+    }
     void RequestScreenshot() override { ++screenshots; }
-    int Width() const override { return 640; }
-    int Height() const override { return 480; }
+    int ScreenWidth() const override { return 640; }
+    int ScreenHeight() const override { return 480; }
 
     mutable std::vector<std::string> calls;
     int screenshots = 0;
@@ -246,10 +252,111 @@ TEST_F(TMenuFixture, PrintScreenRequestsAScreenshot) {
 
 namespace {
 
+// The menus with [Menu] forgiving on.
+struct TForgivingMenuFixture : TMenuFixture {
+    TForgivingMenuFixture() {
+        TMenuSettings settings;
+        settings.forgiving = true;
+        menu.Configure(settings);
+        Start();
+    }
+    // The quit question's buttons, on the virtual screen.
+    static constexpr int kYesX = 340, kNoX = 460, kButtonsY = 318;
+};
+
+// How the question is answered, and whether the game then ends.
+struct TQuitAnswer {
+    const char* name;
+    std::function<void(TForgivingMenuFixture&)> answer;
+    bool quits;
+};
+
+}  // namespace
+
+TEST_F(TForgivingMenuFixture, TheReticleStartsInTheMiddleAndStopsAtTheEdges) {
+    EXPECT_EQ(menu.cursorX, 400);
+    EXPECT_EQ(menu.cursorY, 300);
+    mouse.Move(1000, -1000);
+    Frame();
+    EXPECT_EQ(menu.cursorX, 800);
+    EXPECT_EQ(menu.cursorY, 0);
+    mouse.Move(-5, 7);
+    Frame();
+    EXPECT_EQ(menu.cursorX, 795);
+    EXPECT_EQ(menu.cursorY, 7);
+}
+
+TEST_F(TForgivingMenuFixture, EscapeGoesBackInsteadOfQuitting) {
+    menu.ShowScreen(TMenu::kGameScreen);
+    state = gsPaused;
+    Tap(key_code::kEscape);
+    EXPECT_EQ(state, gsPlaying);  // the in-game menu: back to the level
+    EXPECT_FALSE(menu.QuitQuestion().IsOpen());
+
+    state = gsMenu;
+    menu.ShowScreen(TMenu::kCreditsScreen);
+    Tap(key_code::kEscape);
+    EXPECT_EQ(menu.Current()->selection, 1);
+    EXPECT_EQ(state, gsMenu);
+    EXPECT_FALSE(menu.QuitQuestion().IsOpen());
+    Tap(key_code::kEscape);  // the main menu asks
+    EXPECT_EQ(state, gsMenu);
+    EXPECT_TRUE(menu.QuitQuestion().IsOpen());
+}
+
+// From Escape or the Quit button, each way of answering: only a yes ends the
+// game, and the question starts on no.
+TEST_F(TForgivingMenuFixture, LeavingTheGameAsksOnce) {
+    const TQuitAnswer answers[] = {
+        {"Enter on the first choice", [](TForgivingMenuFixture& f) { f.Tap(key_code::kEnter); }, false},
+        {"Escape", [](TForgivingMenuFixture& f) { f.Tap(key_code::kEscape); }, false},
+        {"N", [](TForgivingMenuFixture& f) { f.Tap(key_code::kN); }, false},
+        {"Y", [](TForgivingMenuFixture& f) { f.Tap(key_code::kY); }, true},
+        {"Left, Enter",
+         [](TForgivingMenuFixture& f) {
+             f.Tap(key_code::kLeft);
+             f.Tap(key_code::kEnter);
+         },
+         true},
+        {"a click on Yes", [](TForgivingMenuFixture& f) { f.PointAt(kYesX, kButtonsY, true); }, true},
+        {"a click on No", [](TForgivingMenuFixture& f) { f.PointAt(kNoX, kButtonsY, true); }, false},
+        {"a click beside the buttons", [](TForgivingMenuFixture& f) { f.PointAt(400, 450, true); }, false},
+    };
+    for (const bool byButton : {false, true}) {
+        for (const TQuitAnswer& answer : answers) {
+            SCOPED_TRACE(std::string(answer.name) + (byButton ? " after Quit" : " after Escape"));
+            state = gsMenu;
+            menu.ShowScreen(TMenu::kMainScreen);
+            if (byButton) {
+                Tap(key_code::kUp);  // the last button, Quit
+                Tap(key_code::kEnter);
+            } else {
+                Tap(key_code::kEscape);
+            }
+            ASSERT_TRUE(menu.QuitQuestion().IsOpen());
+            EXPECT_FALSE(menu.QuitQuestion().YesSelected());
+            painter.calls.clear();
+            menu.Draw();
+            EXPECT_NE(std::find(painter.calls.begin(), painter.calls.end(), "text 282,196 Quit Vanto?"),
+                      painter.calls.end());
+            EXPECT_EQ(state, gsMenu);
+            answer.answer(*this);
+            EXPECT_EQ(state, answer.quits ? gsQuit : gsMenu);
+            // A click beside the buttons leaves the question up; Escape closes it.
+            if (menu.QuitQuestion().IsOpen()) Tap(key_code::kEscape);
+            EXPECT_FALSE(menu.QuitQuestion().IsOpen());
+        }
+    }
+}
+
+namespace {
+
 // The menus of a game directory that keeps records: a level list of three
 // levels (one named twice), their pars, and a records folder.
 struct TRecordsMenuFixture : ::testing::Test, TMenuDriver {
-    TRecordsMenuFixture() : cd(dir.Path()), records(dir.File("Records")), viewer(clock, {}) {
+    // With `levelSelect`, the menus offer "Continue" and the level choice.
+    explicit TRecordsMenuFixture(bool levelSelect = false)
+        : cd(dir.Path()), records(dir.File("Records")), viewer(clock, {}), progress(dir.File("Records")) {
         dir.Write("Levels/levels.m3u", "#EXTM3U\n#EXTINF:0,a\nLevels/01_first_swing.DME\n#EXTINF:0,b\n"
                                        "Levels/02_hook_shot.DME\n#EXTINF:0,c\nLevels/03_the_well.DME\n"
                                        "#EXTINF:0,a\nLevels/01_first_swing.DME\n");
@@ -260,7 +367,17 @@ struct TRecordsMenuFixture : ::testing::Test, TMenuDriver {
         TRecordSettings settings;
         settings.keep = true;
         records.Configure(settings);
+        if (levelSelect) {
+            TMenuSettings menuSettings;
+            menuSettings.levelSelect = true;
+            menu.Configure(menuSettings, &progress);
+        }
         Start(&records, &viewer);
+    }
+    // The player's progress as the progress file says it.
+    void Progress(const std::string& levels) {
+        dir.Write("Records/progress.ini", "[Levels]\r\n" + levels);
+        progress.Load();
     }
     bool Printed(const std::string& words) const {
         return std::any_of(painter.calls.begin(), painter.calls.end(),
@@ -272,9 +389,74 @@ struct TRecordsMenuFixture : ::testing::Test, TMenuDriver {
     TManualClock clock;
     TRecordKeeper records;
     TReplayViewer viewer;
+    TLevelProgress progress;
+};
+
+struct TLevelChoiceFixture : TRecordsMenuFixture {
+    TLevelChoiceFixture() : TRecordsMenuFixture(true) {}
 };
 
 }  // namespace
+
+// "Continue" comes first and starts at the furthest level reached; "New
+// Game" at the first level.
+TEST_F(TLevelChoiceFixture, ContinueStartsWhereThePlayerWas) {
+    Progress("01_first_swing.DME=finished\r\n02_hook_shot.DME=reached\r\n");
+    menu.Draw();
+    EXPECT_TRUE(Printed("button 6 selected"));
+    Tap(key_code::kEnter);
+    EXPECT_EQ(state, gsNewGame);
+    EXPECT_EQ(menu.ChosenLevel(), 1u);
+
+    state = gsMenu;
+    Tap(key_code::kDown);
+    Tap(key_code::kEnter);  // New Game
+    EXPECT_EQ(state, gsNewGame);
+    EXPECT_EQ(menu.ChosenLevel(), 0u);
+}
+
+// The level choice lists each level once with its stage; an open level
+// starts when chosen, a locked one says what opens it.
+TEST_F(TLevelChoiceFixture, OpenLevelsStartAndLockedOnesSayWhy) {
+    Progress("01_first_swing.DME=finished\r\n");
+    Tap(key_code::kDown);
+    Tap(key_code::kDown);
+    Tap(key_code::kEnter);
+    ASSERT_EQ(menu.Current(), menu.LevelsScreen());
+    const std::vector<TLevelsMenu::TLine>& lines = menu.LevelsScreen()->Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].stage, TLevelProgress::TStage::kFinished);
+    EXPECT_EQ(lines[0].par, 1.5);
+    EXPECT_TRUE(lines[1].open);
+    EXPECT_FALSE(lines[2].open);
+    EXPECT_EQ(menu.Current()->selection, 2);  // where "Continue" would start
+    menu.Draw();
+    EXPECT_TRUE(Printed("> 02 hook shot"));
+    EXPECT_TRUE(Printed("locked"));
+
+    Tap(key_code::kDown);
+    Tap(key_code::kEnter);  // the third level is locked
+    EXPECT_EQ(state, gsMenu);
+    EXPECT_NE(menu.LevelsScreen()->Problem().find("03 the well opens when"), std::string::npos);
+    Tap(key_code::kUp);
+    Tap(key_code::kEnter);
+    EXPECT_EQ(state, gsNewGame);
+    EXPECT_EQ(menu.ChosenLevel(), 1u);
+    EXPECT_NE(menu.Current(), menu.LevelsScreen());
+}
+
+// P on the records screen starts the chosen level, when it is open.
+TEST_F(TLevelChoiceFixture, TheRecordsScreenStartsALevel) {
+    Progress("");
+    menu.ShowScreen(TMenu::kRecordsScreen);
+    Tap(key_code::kDown);
+    Tap(key_code::kP);  // the second level is not open yet
+    EXPECT_EQ(state, gsMenu);
+    Tap(key_code::kUp);
+    Tap(key_code::kP);
+    EXPECT_EQ(state, gsNewGame);
+    EXPECT_EQ(menu.ChosenLevel(), 0u);
+}
 
 TEST_F(TRecordsMenuFixture, TheMainMenuLeadsToTheRecordsAndEscapeComesBack) {
     menu.Draw();

@@ -38,7 +38,9 @@ public:
         width = w;
         height = h;
     }
+    void ToggleFullScreen() override { ++toggles; }
     int begun = 0;
+    int toggles = 0;
     int presented = 0;
     int width = 0;
     int height = 0;
@@ -51,9 +53,11 @@ public:
     void DrawMenuTitle(float, float, float, float, TTextureHandle) const override {}
     void DrawMenuButton(int, bool, float, float, float, float, TTextureHandle) const override {}
     void PrintText(int, int, std::string_view) const override {}
+    int TextWidth(std::string_view text) const override { return 7 * static_cast<int>(text.size()); }
+    void DrawPanel(int, int, int, int, const TVec3f&, float) const override {}
     void RequestScreenshot() override {}
-    int Width() const override { return 640; }
-    int Height() const override { return 480; }
+    int ScreenWidth() const override { return 640; }
+    int ScreenHeight() const override { return 480; }
 };
 
 struct TLoopFixture : ::testing::Test {

@@ -285,18 +285,61 @@ TEST_F(TGameFixture, WithFeedbackADeathFlashesAndSoundsAndTheCollisionLimitSaysW
         game.clock.gameCollisions = TGame::kMaxCollisions + 1;
         Frame(++tick);
         EXPECT_FALSE(game.playing);
-        EXPECT_EQ(game.feedback.Notice(), feedback ? "Too many collisions - back to the start" : "");
+        EXPECT_EQ(game.feedback.Notice(), feedback ? "More than 3 collisions - back to the start" : "");
     }
 }
 
+// The Part's lines, and with the player aids on the same lines saying what
+// they count.
 TEST_F(TGameFixture, HudLines) {
+    struct TCase {
+        bool aids;
+        std::vector<std::string> lines;
+    };
+    const TCase cases[] = {
+        {false, {"10,50 Collisions: 0", "10,65 Time: 0:0:000", "10,80 TT: 0:0:000", "290,240 Press a key to play"}},
+        {true,
+         {"10,50 Collisions: 0/3 allowed", "10,65 Game time: 0:0:000", "10,80 Total play: 0:0:000",
+          "244,310 Press a key to play"}},
+    };
     WriteLevels({Room("VANTO", {0, 0})});
-    game.NewGame();
-    game.Draw(false);
-    std::vector<std::string> lines;
-    for (const auto& text : renderer.texts) lines.push_back(std::to_string(text.x) + "," + std::to_string(text.y) + " " + text.text);
-    EXPECT_EQ(lines, (std::vector<std::string>{"10,50 Collisions: 0", "10,65 Time: 0:0:000", "10,80 TT: 0:0:000",
-                                               "290,240 Press a key to play"}));
+    for (const TCase& c : cases) {
+        std::ofstream(dir.File("settings.ini")) << "[Video]\nfeedback=" << (c.aids ? 1 : 0) << "\n";
+        game.NewGame();
+        game.Draw(false);
+        std::vector<std::string> lines;
+        for (const auto& text : renderer.texts) {
+            lines.push_back(std::to_string(text.x) + "," + std::to_string(text.y) + " " + text.text);
+        }
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+// Every line of a notice or of a finished level's figures lies inside the
+// dark panel drawn for it: a line printed at y shows from y + 3 (capitals)
+// to y + 16 (descenders).
+TEST(RunFeedback, TextSitsInsideItsPanel) {
+    TRunFeedback feedback;
+    feedback.OnCollisionLimit(3);
+    TRecordingRenderer renderer;
+    feedback.Draw(renderer, 1024, 768);
+    TLevelSummary summary;
+    summary.seconds = 12.5;
+    summary.par = 10.0;
+    summary.newRecord = true;
+    summary.previousBest = 13.0;
+    summary.lastLevel = true;
+    feedback.OnLevelFinished(summary);
+    feedback.ShowNotice("The record could not be saved.");
+    feedback.Draw(renderer, 1024, 768);
+    ASSERT_EQ(renderer.texts.size(), 6u);
+    for (const TRecordingRenderer::TText& text : renderer.texts) {
+        const int x0 = text.x, x1 = text.x + renderer.TextWidth(text.text), y0 = text.y + 3, y1 = text.y + 16;
+        const bool inside = std::any_of(renderer.panelBoxes.begin(), renderer.panelBoxes.end(), [&](const auto& box) {
+            return box.x0 <= x0 && x1 <= box.x1 && box.y0 <= y0 && y1 <= box.y1;
+        });
+        EXPECT_TRUE(inside) << text.text << " at y " << text.y;
+    }
 }
 
 TEST_F(TGameFixture, EndlessChainOfEndZonesIsRefused) {

@@ -558,7 +558,7 @@ TEST_F(TRecordsFixture, TheHudShowsTheRunAgainstTheRecord) {
     state = gsNewGame;
     Frames(3);
     EXPECT_EQ(Hud("Best:"), "Best: " + TGameClock::FormatTime(best));
-    EXPECT_EQ(Hud("Run:"), "Run: 0:0.000");
+    EXPECT_EQ(Hud("This run:"), "This run: 0:0.000");
 }
 
 TEST_F(TRecordsFixture, WithoutTheSettingNothingIsKeptOrShown) {

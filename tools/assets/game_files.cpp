@@ -40,6 +40,9 @@ const std::vector<TShippedSetting>& ShippedSettings() {
         // The player sees the ball on every backdrop and feels every death
         // and finish (see THudSettings).
         {"Video", "feedback", "1"},
+        // Any window size and shape: the HUD keeps to its corners, the menus
+        // keep their shape.
+        {"Video", "fit_window", "1"},
         {"Sound", "music_vol", "60"},
         {"Sound", "effect_vol", "80"},
         // A 200-unit rope swings in 1.4 s; half a screen of free fall takes 0.4 s.
@@ -68,6 +71,9 @@ const std::vector<TShippedSetting>& ShippedSettings() {
         // Each level's best run is kept and raced as a ghost (RECORDS.md).
         {"Records", "keep", "1"},
         {"Records", "ghost", "1"},
+        // Menus that forgive a slip, and any level reached can be chosen.
+        {"Menu", "forgiving", "1"},
+        {"Menu", "level_select", "1"},
     };
     return kShipped;
 }

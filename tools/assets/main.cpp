@@ -36,6 +36,8 @@ const TMenuLabel kMainMenuLabels[] = {
     {3, "Records", false},
     {4, "Credits", false},
     {5, "Quit", false},
+    {6, "Continue", false},
+    {7, "Choose Level", false},
 };
 const TMenuLabel kGameMenuLabels[] = {
     {1, "Resume", false},
@@ -58,7 +60,7 @@ void WritePictures(TOutputDir& out) {
 
     const TFont font(TFont::FindBoldSans());
     WritePicture(out, "Menu/background.png", MakeMenuBackground(), true);
-    WritePicture(out, "Menu/MainMenu.png", MakeButtonSheet(font, "VANTO", kMainMenuLabels, 5), true);
+    WritePicture(out, "Menu/MainMenu.png", MakeButtonSheet(font, "VANTO", kMainMenuLabels, 7), true);
     WritePicture(out, "Menu/GameMenu.png", MakeButtonSheet(font, "PAUSED", kGameMenuLabels, 4), true);
     WritePicture(out, "Menu/Credits.png", MakeCredits(font), true);
 }
