@@ -29,12 +29,15 @@ TMessageAnswer TSdlMessageBox::Show(const std::string& text, const std::string& 
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kNoId, "No"},
     };
     const bool question = buttons == TMessageButtons::YesNo;
+    // SDL sets a long line as one: a sentence naming a file would make a box
+    // wider than the screen.
+    const std::string message = WrapMessageText(text);
 
     SDL_MessageBoxData data{};
     data.flags = IconFlags(icon) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     data.window = owner_;
     data.title = caption.c_str();
-    data.message = text.c_str();
+    data.message = message.c_str();
     data.numbuttons = question ? 2 : 1;
     data.buttons = question ? yesNoButtons : okButton;
 

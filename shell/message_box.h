@@ -9,6 +9,11 @@ enum class TMessageButtons { Ok, YesNo };
 enum class TMessageIcon { None, Information, Exclamation, Error, Question };
 enum class TMessageAnswer { Ok, Yes, No };
 
+// `text` with a line break put for a space wherever a line would grow longer
+// than `columns` characters, so that a box stays a sensible width; a word
+// longer than a line stays whole, and the text's own line breaks stay.
+std::string WrapMessageText(const std::string& text, size_t columns = 64);
+
 class IMessageBox {
 public:
     virtual ~IMessageBox() = default;
