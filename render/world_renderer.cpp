@@ -138,14 +138,39 @@ void TWorldRenderer::DrawGhost(const TWorldView& view, const TPlayer& ball, doub
     glColor4f(kGhostColour.r, kGhostColour.g, kGhostColour.b, kGhostColour.a);
     // One flat colour, unlike any texture: no one takes it for the ball.
     // Only the near half: both halves blended would show the ghost twice as solid.
+    const TVec2 at = ball.position - ball.velocity * interpolation;
     glEnable(GL_CULL_FACE);
-    DrawBallMesh(view, ball.position - ball.velocity * interpolation, false);
+    DrawBallMesh(view, at, false);
     glDisable(GL_CULL_FACE);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
+    const auto radius = static_cast<float>(ball.radius);
+    DrawRings(view, at,
+              {{radius, radius + 1.4f, TColour{0.0f, 0.1f, 0.14f, 0.8f}},
+               {radius + 1.4f, radius + 2.6f, TColour{0.7f, 1.0f, 1.0f, 0.9f}}});
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+void TWorldRenderer::DrawRings(const TWorldView& view, const TVec2& at, std::initializer_list<TRing> rings) const {
+    constexpr int kSegments = 32;
+    LoadViewTransform(view.camera);
+    glTranslated(at.x, 0.0, at.y);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (const TRing& ring : rings) {
+        glColor4f(ring.colour.r, ring.colour.g, ring.colour.b, ring.colour.a);
+        glBegin(GL_QUAD_STRIP);
+        for (int i = 0; i <= kSegments; ++i) {
+            const float angle = 6.2831853f * static_cast<float>(i) / kSegments;
+            const float c = std::cos(angle);
+            const float s = std::sin(angle);
+            glVertex3f(ring.from * c, 0.0f, ring.from * s);
+            glVertex3f(ring.to * c, 0.0f, ring.to * s);
+        }
+        glEnd();
+    }
 }
 
 void TWorldRenderer::DrawRope(const TWorldView& view, const std::vector<TVec2>& points, const TColour& colour) const {
@@ -313,32 +338,15 @@ void TWorldRenderer::DrawLevel(const TWorldView& view, const TLevel& level, bool
 }
 
 void TWorldRenderer::DrawBallHalo(const TWorldView& view, const TPlayer& ball, double interpolation) const {
-    constexpr int kSegments = 32;
-    // Radii in world units: the ball's radius is 5.
+    // Radii in world units: the ball's radius is 5. In the ball's own plane:
+    // the depth test hides the rings inside the ball behind its front half,
+    // and walls in front of the ball hide them.
     const float inner = static_cast<float>(ball.radius);
     const float middle = inner + 1.6f;
     const float outer = middle + 1.2f;
-    const TVec2 at = ball.position - ball.velocity * interpolation;
-    LoadViewTransform(view.camera);
-    glTranslated(at.x, 0.0, at.y);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    // In the ball's own plane: the depth test hides the rings inside the
-    // ball behind its front half, and walls in front of the ball hide them.
-    const auto ring = [&](float from, float to, float grey, float alpha) {
-        glColor4f(grey, grey, grey, alpha);
-        glBegin(GL_QUAD_STRIP);
-        for (int i = 0; i <= kSegments; ++i) {
-            const float angle = 6.2831853f * static_cast<float>(i) / kSegments;
-            const float c = std::cos(angle);
-            const float s = std::sin(angle);
-            glVertex3f(from * c, 0.0f, from * s);
-            glVertex3f(to * c, 0.0f, to * s);
-        }
-        glEnd();
-    };
-    ring(inner - 0.5f, middle, 0.05f, 0.85f);
-    ring(middle, outer, 1.0f, 0.9f);
+    DrawRings(view, ball.position - ball.velocity * interpolation,
+              {{inner - 0.5f, middle, TColour{0.05f, 0.05f, 0.05f, 0.85f}},
+               {middle, outer, TColour{1.0f, 1.0f, 1.0f, 0.9f}}});
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glDisable(GL_BLEND);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "render/ball_mesh.h"
@@ -53,7 +54,9 @@ public:
                   const TColour& colour = TColour{1.0f, 1.0f, 1.0f, 1.0f}) const;
     // The ghost: the rope in the ghost tint and the unlit, untextured ball in
     // the ghost colour, half translucent, writing no depth so that it hides
-    // nothing behind it.
+    // nothing behind it; round the ball a dark ring and a light one in the
+    // ghost's hue, so that it shows on any backdrop and is never taken for
+    // the player's halo.
     void DrawGhost(const TWorldView& view, const TPlayer& ball, double interpolation) const;
     static constexpr TColour kGhostColour{0.45f, 0.85f, 1.0f, 0.55f};
     void DrawLevel(const TWorldView& view, const TLevel& level, bool showOutlines) const;
@@ -78,6 +81,13 @@ public:
     const TBallMesh& BallMesh() const { return ballMesh_; }
 
 private:
+    // A ring round a ball at `at` in its plane, from `from` to `to` units from
+    // its centre, in `colour` (RGBA), blended over what is there.
+    struct TRing {
+        float from, to;
+        TColour colour;
+    };
+    void DrawRings(const TWorldView& view, const TVec2& at, std::initializer_list<TRing> rings) const;
     // The rope's points from its hook to the ball, where they were one step
     // of `interpolation` ago; empty when the rope is not out.
     static std::vector<TVec2> RopePoints(const TPlayer& ball, double interpolation);

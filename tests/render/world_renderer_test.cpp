@@ -21,6 +21,7 @@
 #include "sim/bodies.h"
 #include "sim/camera.h"
 #include "sim/rope.h"
+#include "tests/support/contrast.h"
 #include "tests/support/gl_frame.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/scene_fixtures.h"
@@ -217,6 +218,36 @@ TEST_F(WorldRendererTest, TheGhostIsATintedTranslucentBallThatHidesNothing) {
     GLfloat depth = 0.0f;
     glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     EXPECT_EQ(depth, 1.0f);
+}
+
+// Round the ghost its rings stand out from any backdrop a level may have,
+// from black to white, its own colour among them: along every ray out of it
+// some pixel differs from the backdrop by a contrast of 3 (the measure of
+// tests/support/contrast.h).
+TEST_F(WorldRendererTest, TheGhostShowsOnAnyBackdrop) {
+    const TRgb backdrops[] = {{0, 0, 0},      {255, 255, 255}, {106, 160, 224}, {80, 48, 40},   {60, 140, 50},
+                              {240, 120, 30}, {128, 128, 128}, {115, 217, 255}, {64, 48, 64}};
+    const auto luminance = [](const TRgb& c) {
+        const uint8_t rgb[3] = {c.r, c.g, c.b};
+        return contrast::RelativeLuminance(rgb);
+    };
+    for (const TRgb& backdrop : backdrops) {
+        glClearColor(backdrop.r / 255.0f, backdrop.g / 255.0f, backdrop.b / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        renderer_.DrawGhost(view_, ball_, 1.0);
+        double weakest = 100.0;
+        for (int ray = 0; ray < 16; ++ray) {
+            const double angle = ray * 2.0 * 3.14159265358979 / 16;
+            double strongest = 1.0;
+            for (double r = ball_.radius; r <= ball_.radius + 4.0; r += 0.25) {
+                const TRgb c = PixelAt(kFocus + TVec2(std::cos(angle), std::sin(angle)) * r);
+                strongest = std::max(strongest, contrast::ContrastRatio(luminance(c), luminance(backdrop)));
+            }
+            weakest = std::min(weakest, strongest);
+        }
+        EXPECT_GE(weakest, 3.0) << "over " << backdrop;
+    }
 }
 
 // The ball is drawn where it was one step ago: position - velocity.
