@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <commctrl.h>
 
 #include <deque>
@@ -179,7 +181,8 @@ TEST_F(Win32ConfigDialogTest, SaveAndExitChangesOnlyWhatWasEdited) {
 
 TEST_F(Win32ConfigDialogTest, EveryControlChangesWhatIsSaved) {
     Open("");
-    Choose(IDC_RESOLUTION, 6);
+    const std::vector<std::string>& sizes = model_.Resolutions();
+    Choose(IDC_RESOLUTION, static_cast<int>(std::find(sizes.begin(), sizes.end(), "1600x1200") - sizes.begin()));
     Click(IDC_COLOUR_32);
     for (int id : {IDC_FULLSCREEN, IDC_SHOW_FPS, IDC_FPS_LIMIT, IDC_VSYNC, IDC_EFFECTS}) Click(id);
     Slide(IDC_ANISO_FILTER, 4);

@@ -81,9 +81,15 @@ TEST(WindowsGame, TheSettingsToolSavesOnlyTheValueItsKeysChanged) {
     tool.Keys("Tab Tab Down Return");
     EXPECT_EQ(tool.WaitForExit(), 0) << tool.Output();
 
+    // The next size of the list, which holds the display's own modes too:
+    // only the two lines of the size differ.
     const std::string oldSize = "width=1024\r\nheight=768";
-    std::string expected = before;
-    expected.replace(expected.find(oldSize), oldSize.size(), "width=1280\r\nheight=960");
-    EXPECT_EQ(TTempDir::ReadFile(tool.File("settings.ini")), expected);
+    const std::string saved = TTempDir::ReadFile(tool.File("settings.ini"));
+    const size_t at = before.find(oldSize);
+    const size_t end = saved.find("\r\n", saved.find("\r\nheight=", at) + 2);
+    ASSERT_NE(end, std::string::npos) << saved;
+    EXPECT_EQ(saved.substr(0, at), before.substr(0, at));
+    EXPECT_EQ(saved.substr(end), before.substr(at + oldSize.size()));
+    EXPECT_NE(saved.substr(at, end - at), oldSize) << "the size did not change";
     EXPECT_EQ(TTempDir::ReadFile(tool.File("Levels/levels.m3u")), levels);
 }
