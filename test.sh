@@ -64,6 +64,15 @@ build_windows_then_load &
 suite_status=0
 # The Windows game is being made meanwhile: its tests come after.
 run_suite "$root/build-asan" -E '^WindowsGame\.' || suite_status=$?
+# LeakSanitizer's own tracer now and then crashes at a process's end on a
+# busy machine ("Tracer caught signal 11", google/sanitizers#1353), after the
+# test itself passed: then the failed tests run once more, and fail the run
+# when they fail again.
+if [ "$suite_status" -ne 0 ] && grep -q "Tracer caught signal" "$root/build-asan/Testing/Temporary/LastTest.log"; then
+  echo "LeakSanitizer's tracer crashed; the tests that failed run once more"
+  suite_status=0
+  run_suite "$root/build-asan" --rerun-failed || suite_status=$?
+fi
 # The Windows build may still be compiling: it is waited for, the busy loops
 # after it are not.
 while [ ! -f "$windows_status" ]; do
