@@ -54,13 +54,26 @@ bool Exists(const std::string& file) {
 
 // The file as it is, kept as "<file>.bak" before a save first changes it.
 // A backup already there stays: it holds the file from before any change.
+// Where the backup should be but none can be made (a folder, a link, no
+// right to write), the save stops: the lines it would drop are kept nowhere.
 bool KeepFirstBackup(const std::string& file, TFileKind kind, const std::string& newText, std::string& problem) {
     std::string old;
     if (!ReadInputFile(file, kind, old)) return true;  // nothing there to keep
     if (old == newText) return true;
     const std::string backup = file + ".bak";
-    if (Exists(backup)) return true;
-    return WriteFileAtomically(backup, old, &problem);
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(backup, error);
+    if (std::filesystem::is_regular_file(status)) return true;
+    if (std::filesystem::exists(status)) {
+        problem = "its backup " + backup + " cannot be made: " +
+                  (std::filesystem::is_symlink(status) ? "a link is in its place" : "something else is in its place");
+        return false;
+    }
+    if (!WriteFileAtomically(backup, old, &problem)) {
+        problem = "its backup cannot be made: " + problem;
+        return false;
+    }
+    return true;
 }
 
 // Writes `text` into `file` after keeping its first backup; a line for the
@@ -139,6 +152,7 @@ void TConfigModel::Load(const std::string& startDirectory) {
     levelListFile_ = JoinPath(JoinPath(startDirectory, "Levels"), "levels.m3u");
     trackListFile_ = JoinPath(JoinPath(startDirectory, "Music"), "playlist.m3u");
     loadNotes_.clear();
+    unreadable_.clear();
 
     ReadSettings();
     for (auto [file, editor] : {std::pair{&levelListFile_, &levels}, std::pair{&trackListFile_, &tracks}}) {
@@ -152,7 +166,8 @@ void TConfigModel::Load(const std::string& startDirectory) {
 
 void TConfigModel::NoteList(const std::string& file, const TPlaylistReport& report) {
     if (!report.problem.empty() && Exists(file)) {
-        loadNotes_.push_back(file + " cannot be read (" + report.problem + "); saving writes it anew.");
+        unreadable_.push_back(file);
+        loadNotes_.push_back(file + " cannot be read (" + report.problem + "); saving will not write over it.");
     }
     for (const TPlaylistReport::TLine& line : report.skipped) {
         loadNotes_.push_back(file + ", line " + std::to_string(line.number) + ": " + line.reason + ": \"" +
@@ -200,8 +215,9 @@ void TConfigModel::SetDisplayModes(const std::vector<std::pair<int, int>>& modes
 void TConfigModel::ReadSettings() {
     TProfileDocument document;
     if (!document.Load(settingsFile_) && Exists(settingsFile_)) {
+        unreadable_.push_back(settingsFile_);
         loadNotes_.push_back(settingsFile_ + " cannot be read (" + document.Problem() +
-                             "); saving writes one with this dialog's values only.");
+                             "); saving will not write over it.");
     }
     TToolSettings s;
 
@@ -232,9 +248,14 @@ void TConfigModel::ReadSettings() {
 
 std::vector<std::string> TConfigModel::Save() const {
     // The file is read again here, so keys written by hand while the dialog
-    // was open are kept too.
+    // was open are kept too. A file that cannot be read whole is never
+    // written over: what it holds would be lost.
+    std::vector<std::string> failed;
     TProfileDocument document;
-    document.Load(settingsFile_);
+    if (!document.Load(settingsFile_) && Exists(settingsFile_)) {
+        failed.push_back(settingsFile_ + " (it cannot be read whole: " + document.Problem() +
+                         "; it was not written over)");
+    }
     const TToolSettings& s = settings;
 
     if (s.resolution >= 0 && static_cast<size_t>(s.resolution) < resolutions_.size()) {
@@ -259,10 +280,15 @@ std::vector<std::string> TConfigModel::Save() const {
     Set(document, key::musicVolume, std::to_string(std::clamp(s.musicVolume, 0, kMaxVolume)));
     Set(document, key::effectVolume, std::to_string(std::clamp(s.effectVolume, 0, kMaxVolume)));
 
-    std::vector<std::string> failed;
-    SaveFile(settingsFile_, TFileKind::kSettings, document.Text(), failed);
-    SaveFile(levelListFile_, TFileKind::kList, PlaylistText(levels.Entries()), failed);
-    SaveFile(trackListFile_, TFileKind::kList, PlaylistText(tracks.Entries()), failed);
+    if (failed.empty()) SaveFile(settingsFile_, TFileKind::kSettings, document.Text(), failed);
+    for (const auto& [file, entries] : {std::pair{&levelListFile_, &levels.Entries()},
+                                        std::pair{&trackListFile_, &tracks.Entries()}}) {
+        if (std::find(unreadable_.begin(), unreadable_.end(), *file) != unreadable_.end()) {
+            failed.push_back(*file + " (it could not be read whole when the dialog opened; it was not written over)");
+            continue;
+        }
+        SaveFile(*file, TFileKind::kList, PlaylistText(*entries), failed);
+    }
     return failed;
 }
 

@@ -116,8 +116,11 @@ public:
     // file has it) and rewrites both playlists, creating their folders when
     // missing. Before a file is first replaced with different content, it is
     // kept as "<file>.bak"; a backup already there is never replaced, so the
-    // file as it was before the tool ever changed it stays. Returns one line
-    // for each file that could not be written, naming it and the reason.
+    // file as it was before the tool ever changed it stays, and a file whose
+    // backup cannot be made is not written. A file that exists but cannot be
+    // read whole (too large, not text, no right), and a read-only one, is not
+    // written over. Returns one line for each file that could not be written,
+    // naming it and the reason.
     std::vector<std::string> Save() const;
 
     // A level is stored as "Levels/" + the chosen file's name, wherever it
@@ -146,6 +149,8 @@ private:
     void NoteList(const std::string& file, const TPlaylistReport& report);
 
     std::vector<std::string> loadNotes_;
+    // The files that were there but could not be read whole: never written over.
+    std::vector<std::string> unreadable_;
     std::string startDirectory_;
     std::string settingsFile_;
     std::string levelListFile_;

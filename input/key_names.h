@@ -7,3 +7,5 @@
 // The name of the key with DirectInput scan code `scanCode`; "key <code>"
 // for one without a name here.
 std::string KeyName(int scanCode);
+// A key of a keyboard: a scan code this table names.
+bool IsKnownKey(int scanCode);

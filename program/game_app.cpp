@@ -10,6 +10,7 @@
 #include "gfx/texture_manager.h"
 #include "guide/level_hints.h"
 #include "input/input.h"
+#include "input/key_check.h"
 #include "menu/menu.h"
 #include "platform/gl_window.h"
 #include "platform/sdl_audio_device.h"
@@ -26,6 +27,22 @@
 #include "sim/game.h"
 #include "sim/record_keeper.h"
 #include "sim/replay_viewer.h"
+
+namespace {
+// What of the settings the game will not take as written, in one message:
+// numbers no run can be played with, keys no keyboard has, one key for two
+// actions. Empty when there is nothing to say.
+std::string SettingsWarnings() {
+    std::string text = DescribeRefusedSettings(RefusedSettings());
+    TKeySettings keys = ReadKeySettings();
+    const std::vector<std::string> keyProblems = CheckKeys(keys);
+    if (!keyProblems.empty()) {
+        text += std::string(text.empty() ? "" : "\n\n") + "Some keys in \"settings.ini\" need a look:";
+        for (const std::string& problem : keyProblems) text += "\n" + problem;
+    }
+    return text;
+}
+}  // namespace
 
 int RunGame(const TGameRunOptions& options) {
     TSdlMessageBox messages;
@@ -50,6 +67,9 @@ int RunGame(const TGameRunOptions& options) {
     if (const std::string problem = SettingsProblem(SettingsPath()); !problem.empty()) {
         messages.Show("\"settings.ini\" cannot be read: " + problem + ". The game runs on its own defaults.", "Vanto",
                       TMessageButtons::Ok, TMessageIcon::Exclamation);
+    } else if (const std::string warnings = SettingsWarnings(); !warnings.empty()) {
+        std::fprintf(stderr, "vanto: %s\n", warnings.c_str());
+        messages.Show(warnings, "Vanto", TMessageButtons::Ok, TMessageIcon::Exclamation);
     }
 
     TSdlKeyboard keyboard(window.SdlWindow(), &clock);

@@ -13,6 +13,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -30,6 +31,10 @@ bool Fail(std::string* problem, const std::string& what, int error) {
 }
 
 #ifdef _WIN32
+int ProcessId() { return static_cast<int>(GetCurrentProcessId()); }
+// A temporary file of another process is never taken for a killed one's on
+// Windows: the name says which process made it, and that one may be saving.
+bool ProcessGone(int) { return false; }
 int OpenNew(const std::string& path) {
     return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
@@ -44,6 +49,8 @@ bool ReplaceFile(const std::string& from, const std::string& to) {
 }
 void FlushFolder(const std::string&) {}  // MOVEFILE_WRITE_THROUGH has done it
 #else
+int ProcessId() { return static_cast<int>(::getpid()); }
+bool ProcessGone(int pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 int OpenNew(const std::string& path) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
@@ -64,7 +71,45 @@ void FlushFolder(const std::string& folder) {
 }
 #endif
 
+bool Refuse(std::string* problem, const std::string& what) {
+    if (problem) *problem = what;
+    return false;
+}
+
+// The folder a path lies in, as the system finds it (links in the folders
+// resolved), to tell whether a link leads out of it.
+fs::path FolderOf(const fs::path& path) {
+    std::error_code error;
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    const fs::path canonical = fs::weakly_canonical(folder, error);
+    return error ? folder.lexically_normal() : canonical;
+}
+
+// "<name>.<pid>.tmp": what a save of `target` by process `pid` writes first.
+std::string TemporaryName(const std::string& target, int pid) { return target + "." + std::to_string(pid) + ".tmp"; }
+
+// Temporary files a killed save of `target` left: this process's own name,
+// the name saves used before names told processes apart, and those of
+// processes that are gone.
+void ClearKilledSaves(const fs::path& target) {
+    std::error_code error;
+    fs::remove(TemporaryName(target.string(), ProcessId()), error);
+    fs::remove(target.string() + ".tmp", error);
+    const std::string stem = target.filename().string() + ".";
+    for (fs::directory_iterator it(FolderOf(target), error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= stem.size() + 4 || name.compare(0, stem.size(), stem) != 0) continue;
+        if (name.compare(name.size() - 4, 4, ".tmp") != 0) continue;
+        const std::string digits = name.substr(stem.size(), name.size() - 4 - stem.size());
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code removeError;
+        if (ProcessGone(std::stoi(digits))) fs::remove(it->path(), removeError);
+    }
+}
+
 }  // namespace
+
+std::string TemporaryFileOf(const std::string& target) { return TemporaryName(target, ProcessId()); }
 
 std::string SaveTarget(const std::string& path) {
     fs::path target(path);
@@ -80,11 +125,30 @@ std::string SaveTarget(const std::string& path) {
 
 bool WriteFileAtomically(const std::string& path, std::string_view content, std::string* problem) {
     const std::string target = SaveTarget(path);
-    const std::string temporary = target + ".tmp";
+    // Only a regular file is replaced, and only in the save's own folder: a
+    // link may lead to another name beside it, never to a device, a folder
+    // or a file elsewhere.
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(target, error);
+    if (fs::is_symlink(status)) return Refuse(problem, path + " is a chain of links that does not end");
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        return Refuse(problem, path + (target == path ? "" : " leads to " + target + ", which") +
+                                   " is not a regular file (a folder, a device or a pipe)");
+    }
+    if (target != path && FolderOf(target) != FolderOf(path)) {
+        return Refuse(problem, path + " is a link to " + target + ", outside its folder");
+    }
+    // A file made read-only is one its owner wants kept as it is; renaming
+    // over it would replace it all the same (and root may write anything).
+    if (fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
+        return Refuse(problem, path + " is read-only");
+    }
     // Whatever is there under the temporary name is a killed save's (or a
-    // planted link): it goes, and the new file must be made, not reused.
+    // planted link): it goes, and the new file must be made, not reused. The
+    // name is this process's own: two processes saving at once never share it.
+    ClearKilledSaves(target);
+    const std::string temporary = TemporaryName(target, ProcessId());
     std::error_code removeError;
-    fs::remove(temporary, removeError);
     const int fd = OpenNew(temporary);
     if (fd < 0) return Fail(problem, "cannot create " + temporary, errno);
     KeepMode(fd, target);

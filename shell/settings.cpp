@@ -1,6 +1,7 @@
 #include "shell/settings.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <filesystem>
 #include <system_error>
@@ -91,16 +92,59 @@ const std::vector<TSettingKey> kAllKeys = {
 // profile functions would from the same unchanged file.
 class TSectionReader {
 public:
-    explicit TSectionReader(const std::string& path) { document_.Load(path); }
+    // `refused` (may be null) hears of every value a Real read refuses.
+    explicit TSectionReader(const std::string& path, std::vector<TRefusedSetting>* refused = nullptr)
+        : refused_(refused) {
+        document_.Load(path);
+    }
     int Int(const TSettingKey& k) const { return ParseIntLikeAtoi(Text(k)); }
     bool Bool(const TSettingKey& k) const { return Int(k) != 0; }
-    float Float(const TSettingKey& k) const { return static_cast<float>(ParseDoubleLikeAtof(Text(k))); }
-    double Double(const TSettingKey& k) const { return ParseDoubleLikeAtof(Text(k)); }
+    float Float(const TSettingKey& k) const { return static_cast<float>(Real(k)); }
+    // A number of the world: one that is not finite, or beyond what a run
+    // can hold (a replay of it could not be read back), gives the built-in
+    // value instead.
+    double Real(const TSettingKey& k) const {
+        const std::string text = Text(k);
+        const double value = ParseDoubleLikeAtof(text);
+        if (std::isfinite(value) && std::fabs(value) <= kLargestSettingNumber) return value;
+        if (refused_) refused_->push_back({k.section, k.key, text, k.gameDefault});
+        return ParseDoubleLikeAtof(k.gameDefault);
+    }
 
 private:
     std::string Text(const TSettingKey& k) const { return document_.Get(k.section, k.key, k.gameDefault); }
     TProfileDocument document_;
+    std::vector<TRefusedSetting>* refused_;
 };
+
+TPhysicsSettings ReadPhysics(const TSectionReader& r) {
+    TPhysicsSettings s;
+    s.ropePush = r.Float(key::ropePush);
+    s.ropeIn = r.Float(key::ropeIn);
+    s.ropeOut = r.Float(key::ropeOut);
+    s.gravity = r.Float(key::gravity);
+    s.minLength = r.Float(key::minLength);
+    s.maxLength = r.Float(key::maxLength);
+    s.shootPower = r.Float(key::shootPower);
+    s.hookMass = r.Float(key::hookMass);
+    s.ballMass = r.Float(key::ballMass);
+    s.bhMaxForce = r.Float(key::bhMaxForce);
+    s.bhRadius = r.Float(key::bhRadius);
+    s.magnetMaxForce = r.Float(key::magnetMaxForce);
+    s.magnetRadius = r.Float(key::magnetRadius);
+    s.timeBetweenShoot = r.Real(key::timeBetweenShoot);
+    s.catchUp = std::min(r.Int(key::catchUp), TPhysicsSettings::kMaxCatchUp);
+    return s;
+}
+
+TCameraSettings ReadCamera(const TSectionReader& r) {
+    TCameraSettings s;
+    s.maxSpeedRadius = r.Float(key::maxSpeedRadius);
+    s.minSpeedRadius = r.Float(key::minSpeedRadius);
+    s.maxSpeed = r.Float(key::maxSpeed);
+    s.z = r.Float(key::cameraZ);
+    return s;
+}
 
 }  // namespace
 
@@ -152,34 +196,27 @@ TSoundSettings ReadSoundSettings(const std::string& settingsPath) {
 }
 
 TPhysicsSettings ReadPhysicsSettings(const std::string& settingsPath) {
-    const TSectionReader r(settingsPath);
-    TPhysicsSettings s;
-    s.ropePush = r.Float(key::ropePush);
-    s.ropeIn = r.Float(key::ropeIn);
-    s.ropeOut = r.Float(key::ropeOut);
-    s.gravity = r.Float(key::gravity);
-    s.minLength = r.Float(key::minLength);
-    s.maxLength = r.Float(key::maxLength);
-    s.shootPower = r.Float(key::shootPower);
-    s.hookMass = r.Float(key::hookMass);
-    s.ballMass = r.Float(key::ballMass);
-    s.bhMaxForce = r.Float(key::bhMaxForce);
-    s.bhRadius = r.Float(key::bhRadius);
-    s.magnetMaxForce = r.Float(key::magnetMaxForce);
-    s.magnetRadius = r.Float(key::magnetRadius);
-    s.timeBetweenShoot = r.Double(key::timeBetweenShoot);
-    s.catchUp = std::min(r.Int(key::catchUp), TPhysicsSettings::kMaxCatchUp);
-    return s;
+    return ReadPhysics(TSectionReader(settingsPath));
 }
 
-TCameraSettings ReadCameraSettings(const std::string& settingsPath) {
-    const TSectionReader r(settingsPath);
-    TCameraSettings s;
-    s.maxSpeedRadius = r.Float(key::maxSpeedRadius);
-    s.minSpeedRadius = r.Float(key::minSpeedRadius);
-    s.maxSpeed = r.Float(key::maxSpeed);
-    s.z = r.Float(key::cameraZ);
-    return s;
+TCameraSettings ReadCameraSettings(const std::string& settingsPath) { return ReadCamera(TSectionReader(settingsPath)); }
+
+std::vector<TRefusedSetting> RefusedSettings(const std::string& settingsPath) {
+    std::vector<TRefusedSetting> refused;
+    const TSectionReader r(settingsPath, &refused);
+    ReadPhysics(r);
+    ReadCamera(r);
+    return refused;
+}
+
+std::string DescribeRefusedSettings(const std::vector<TRefusedSetting>& refused) {
+    if (refused.empty()) return {};
+    std::string text = "Some settings in \"settings.ini\" are no number a run can be played and replayed with; "
+                       "their built-in values are used instead:";
+    for (const TRefusedSetting& r : refused) {
+        text += "\n[" + r.section + "] " + r.key + "=" + r.text + " (uses " + r.used + ")";
+    }
+    return text;
 }
 
 TKeySettings ReadKeySettings(const std::string& settingsPath) {

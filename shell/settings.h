@@ -1,7 +1,9 @@
 // The game's tunables in "settings.ini", with the game's defaults. Each group
 // is read at its own moment: Video and Menu when the game starts, Sound
 // when the sound player starts, Physics and Camera at every level load, Keys,
-// Records and the HUD options at every new game. Nothing is validated on reading.
+// Records and the HUD options at every new game. Nothing is validated on
+// reading, but for the numbers of the physics and the camera (see
+// RefusedSettings).
 #pragma once
 
 #include <string>
@@ -121,6 +123,20 @@ struct TMenuSettings {
     bool openAll = false;
 };
 
+// The largest size of a number of the world a settings value may have: a
+// replay holds no number beyond it (a run could never reach one).
+constexpr double kLargestSettingNumber = 1e15;
+
+// A value of the settings file the game will not play with: a number of the
+// physics or the camera that is not finite or is beyond
+// kLargestSettingNumber. Its built-in value (`used`) is read instead.
+struct TRefusedSetting {
+    std::string section;
+    std::string key;
+    std::string text;
+    std::string used;
+};
+
 // Every key the game reads, section by section in the file's usual order,
 // with the game's default text: the one table a settings file is written from.
 const std::vector<TSettingKey>& AllSettingKeys();
@@ -137,3 +153,8 @@ TCameraSettings ReadCameraSettings(const std::string& settingsPath = SettingsPat
 TKeySettings ReadKeySettings(const std::string& settingsPath = SettingsPath());
 TRecordSettings ReadRecordSettings(const std::string& settingsPath = SettingsPath());
 TMenuSettings ReadMenuSettings(const std::string& settingsPath = SettingsPath());
+
+// The values ReadPhysicsSettings and ReadCameraSettings refuse.
+std::vector<TRefusedSetting> RefusedSettings(const std::string& settingsPath = SettingsPath());
+// One message naming each of them and what is used instead; empty for none.
+std::string DescribeRefusedSettings(const std::vector<TRefusedSetting>& refused);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "input/key_check.h"
 #include "shell/paths.h"
 #include "shell/profile_file.h"
 #include "sim/record_keeper.h"
@@ -118,6 +119,7 @@ void TGame::BeginCall(TGameCall call) {
 
 void TGame::NewGame(uint32_t firstLevel) {
     keys = ReadKeySettings();
+    CheckKeys(keys);  // a key no keyboard has is the built-in one (the start said so)
     catchUp = ::ReadPhysicsSettings().catchUp;
     if (links_.input) links_.input->KeepTimeline(catchUp > 1);
     // Ticks count from the start of the game, so that the first frame makes

@@ -88,17 +88,19 @@ void TRecordKeeper::Offer(TReplay&& replay) {
     TEntry& entry = Entry(currentFile_);
     latestFinish_.previousBest = entry.usable ? entry.replay.result.seconds : -1.0;
     if (entry.usable && !(replay.result.seconds < entry.replay.result.seconds)) return;
-    // What is kept must prove itself like any record read later.
-    const TReplayProof proof = ProveReplay(replay);
+    // What is kept must prove itself as the file will be read later: a run
+    // the reader would refuse never replaces a good record.
+    std::string bytes;
+    const TReplayProof proof = ProveForSaving(replay, bytes);
     if (!proof.proved) {
-        Tell("This run cannot be kept as a record: its replay " + proof.problem + ".");
+        Tell("This run is not kept as a record: its replay " + proof.problem + ".");
         return;
     }
     latestFinish_.newRecord = true;
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     std::string problem;
-    if (!WriteReplayFile(currentFile_, replay, problem)) {
+    if (!WriteReplayBytes(currentFile_, bytes, problem)) {
         Tell("The new record could not be saved in " + currentFile_ + ": " + problem + ".");
     } else {
         std::fprintf(stderr, "vanto: new record for %s: %s, kept in %s\n", replay.start.levelPath.c_str(),

@@ -36,6 +36,12 @@ public:
 
     std::string RecordFile(const std::string& levelPath, int32_t startId) const;
 
+    // A run that reached an end zone of the level entered last (the
+    // recorder hands every one here): kept when it beats the record and
+    // proves itself as the saved file will be read; otherwise the record
+    // stays, and the player is told why when the run was faster.
+    void Offer(TReplay&& replay);
+
     // A level was loaded, played from its default start (`startId` -1) or
     // from START<startId>: its record is looked up and the ghost set on it.
     void LevelEntered(const std::string& levelPath, int32_t startId);
@@ -83,7 +89,6 @@ private:
     };
     // Read and proved on first use.
     TEntry& Entry(const std::string& file);
-    void Offer(TReplay&& replay);
     void Tell(const std::string& notice);
 
     std::string folder_;

@@ -11,6 +11,7 @@
 #include "audio/playlist.h"
 #include "shell/atomic_file.h"
 #include "shell/input_file.h"
+#include "shell/settings.h"
 #include "sim/byte_stream.h"
 
 namespace {
@@ -98,7 +99,7 @@ private:
 // that no conversion the game makes from them overflows.
 class TStateCheck {
 public:
-    static constexpr double kLargest = 1e15;
+    static constexpr double kLargest = kLargestSettingNumber;
 
     void operator()(double value) { Look(value); }
     void operator()(float value) { Look(value); }
@@ -414,7 +415,11 @@ bool ReadReplayFile(const std::string& path, TReplay& replay, std::string& probl
 }
 
 bool WriteReplayFile(const std::string& path, const TReplay& replay, std::string& problem) {
-    return WriteFileAtomically(path, EncodeReplay(replay), &problem);
+    return WriteReplayBytes(path, EncodeReplay(replay), problem);
+}
+
+bool WriteReplayBytes(const std::string& path, std::string_view bytes, std::string& problem) {
+    return WriteFileAtomically(path, bytes, &problem);
 }
 
 bool LevelFileDigest(const std::string& path, TSha256Digest& digest, std::string& problem) {

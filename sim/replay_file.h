@@ -37,6 +37,8 @@ bool DecodeReplay(std::string_view bytes, TReplay& replay, std::string& problem)
 bool ReadReplayFile(const std::string& path, TReplay& replay, std::string& problem);
 // Saved atomically (shell/atomic_file.h).
 bool WriteReplayFile(const std::string& path, const TReplay& replay, std::string& problem);
+// The same for bytes EncodeReplay made.
+bool WriteReplayBytes(const std::string& path, std::string_view bytes, std::string& problem);
 
 // The fingerprint of a level file as a replay keeps it; false with the
 // reason when the file cannot be read.

@@ -289,3 +289,18 @@ TReplayProof ProveReplay(const TReplay& replay) {
     }
     return proof;
 }
+
+TReplayProof ProveForSaving(const TReplay& replay, std::string& bytes) {
+    bytes = EncodeReplay(replay);
+    TReplay readBack;
+    std::string problem;
+    if (!DecodeReplay(bytes, readBack, problem)) {
+        TReplayProof refused;
+        refused.problem = "would not read back: " + problem;
+        bytes.clear();
+        return refused;
+    }
+    TReplayProof proof = ProveReplay(readBack);
+    if (!proof.proved) bytes.clear();
+    return proof;
+}

@@ -119,3 +119,9 @@ struct TReplayProof {
     std::string problem;
 };
 TReplayProof ProveReplay(const TReplay& replay);
+
+// A run about to be kept: encoded as it will be saved, read back as a reader
+// will read it, and proved as read. When proved, `bytes` holds what to save;
+// otherwise the problem says why a reader would not take it (so a good
+// record is never replaced by one the game would refuse later).
+TReplayProof ProveForSaving(const TReplay& replay, std::string& bytes);

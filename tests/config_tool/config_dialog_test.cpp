@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -290,6 +291,56 @@ TEST_F(ConfigDialogTest, AFailedSaveSaysSoAndKeepsTheDialogOpen) {
     EXPECT_NE(dialog_->result(), QDialog::Accepted);
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_NE(messages_.shown[0].text.find("playlist.m3u"), std::string::npos);
+}
+
+// A save that would lose lines does not happen: a settings file too large to
+// read whole, one whose backup cannot be made, a read-only one. The dialog
+// says why and stays open, and the file is as it was.
+TEST_F(ConfigDialogTest, ASaveThatWouldLoseLinesSaysWhyAndWritesNothingOverThem) {
+#ifdef _WIN32
+    GTEST_SKIP() << "links and modes are the POSIX system's";
+#else
+    const std::string settings = "[Video]\r\nwidth=800\r\n[Physics]\r\ngravity=-0.5\r\n[Keys]\r\nleft=75\r\n";
+    struct TCase {
+        const char* name;
+        std::string bytes;
+        std::function<void(const TTempDir&)> prepare;
+        const char* reason;
+    };
+    const TCase cases[] = {
+        {"a file one byte over what can be read", settings + "; " + std::string(1024 * 1024, 'x'),
+         [](const TTempDir&) {}, "cannot be read whole"},
+        {"a folder where the backup goes", settings,
+         [](const TTempDir& dir) { std::filesystem::create_directories(dir.File("settings.ini.bak")); }, "backup"},
+        {"a dangling link where the backup goes", settings,
+         [](const TTempDir& dir) { std::filesystem::create_symlink("nowhere", dir.File("settings.ini.bak")); },
+         "backup"},
+        {"a read-only file", settings,
+         [](const TTempDir& dir) {
+             std::filesystem::permissions(dir.File("settings.ini"), std::filesystem::perms::owner_read |
+                                                                         std::filesystem::perms::group_read |
+                                                                         std::filesystem::perms::others_read);
+         },
+         "read-only"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir_.File("settings.ini.bak"));
+        std::filesystem::remove(dir_.File("settings.ini"));
+        Open(c.bytes);
+        c.prepare(dir_);
+        messages_.shown.clear();
+        Find<QCheckBox>("fullscreen")->click();  // a change, so that a backup is due
+        Click("saveButton");
+        EXPECT_TRUE(dialog_->isVisible());
+        EXPECT_NE(dialog_->result(), QDialog::Accepted);
+        ASSERT_EQ(messages_.shown.size(), 1u);
+        EXPECT_NE(messages_.shown[0].text.find("settings.ini"), std::string::npos) << messages_.shown[0].text;
+        EXPECT_NE(messages_.shown[0].text.find(c.reason), std::string::npos) << messages_.shown[0].text;
+        EXPECT_EQ(dir_.Read("settings.ini"), c.bytes);
+        dialog_->close();
+    }
+#endif
 }
 
 TEST_F(ConfigDialogTest, AboutBoxShowsTheToolsNameAndVersion) {

@@ -368,13 +368,17 @@ TEST(ConfigModelEdit, LongTitlesAreCutBetweenCharacters) {
 
 // What the lists hold beyond what the dialog can show is named on opening,
 // and the first save keeps each changed file as it was.
+// What a save would not keep is named on opening. A list it rewrites is kept
+// first as ".bak"; a settings file it cannot read (UTF-16 here) is not
+// written over at all, and the save says so.
 TEST(ConfigModelOpen, NamesWhatSavingWillNotKeepAndTheFirstSaveKeepsABackup) {
     TTempDir dir;
     const std::string longPath(269, 'p');
     const std::string levels = "#EXTM3U\r\n# my order\r\n#EXTINF:0,a\r\nLevels\\a.DME\r\n#EXTINF:0,long\r\n" +
                                longPath + "\r\n#EXTINF:0,last\r\nLevels\\last.DME";
     dir.Write("Levels/levels.m3u", levels);
-    dir.Write("settings.ini", std::string("\xFF\xFE[\0V\0", 6));
+    const std::string utf16("\xFF\xFE[\0V\0", 6);
+    dir.Write("settings.ini", utf16);
     TConfigModel model;
     model.Load(dir.Path().string());
     // The last entry has no line end but is kept all the same.
@@ -383,15 +387,20 @@ TEST(ConfigModelOpen, NamesWhatSavingWillNotKeepAndTheFirstSaveKeepsABackup) {
     const std::vector<std::string>& notes = model.LoadNotes();
     ASSERT_EQ(notes.size(), 3u);
     EXPECT_NE(notes[0].find("UTF-16"), std::string::npos) << notes[0];
+    EXPECT_NE(notes[0].find("will not write over it"), std::string::npos) << notes[0];
     EXPECT_NE(notes[1].find("line 2: a comment line"), std::string::npos) << notes[1];
     EXPECT_NE(notes[2].find("line 6: a path longer than 255 characters"), std::string::npos) << notes[2];
 
-    ASSERT_TRUE(model.Save().empty());
+    std::vector<std::string> failed = model.Save();
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_NE(failed[0].find("settings.ini (it cannot be read whole"), std::string::npos) << failed[0];
+    EXPECT_EQ(dir.Read("settings.ini"), utf16);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("settings.ini.bak")));
     EXPECT_EQ(dir.Read("Levels/levels.m3u.bak"), levels);
-    EXPECT_EQ(dir.Read("settings.ini.bak"), std::string("\xFF\xFE[\0V\0", 6));
     // A second save leaves the first backup alone; an unchanged file gets none.
     model.settings.musicVolume = 33;
-    ASSERT_TRUE(model.Save().empty());
+    failed = model.Save();
+    EXPECT_EQ(failed.size(), 1u);
     EXPECT_EQ(dir.Read("Levels/levels.m3u.bak"), levels);
     EXPECT_FALSE(std::filesystem::exists(dir.File("Music/playlist.m3u.bak")));
 }

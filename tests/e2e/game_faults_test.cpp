@@ -136,6 +136,10 @@ const char* const kAbsurdSettings =
 TEST_F(TGameFaults, AbsurdSettingsCrashNeitherTheGameNorTheTool) {
     game->WriteFile("settings.ini", kAbsurdSettings);
     ASSERT_TRUE(game->Start(kSilent)) << game->Output();
+    // What it will not take is named in one box: numbers no run can hold,
+    // keys no keyboard has.
+    EXPECT_EQ(game->WaitForMessageBox(), "Vanto");
+    game->AnswerMessageBox("Return");
     TImage menu;
     ASSERT_TRUE(game->Screenshot(menu));
     EXPECT_GE(menu.Width(), 1u);
@@ -147,6 +151,10 @@ TEST_F(TGameFaults, AbsurdSettingsCrashNeitherTheGameNorTheTool) {
     game->Keys("Return");  // resume
     game->Keys("Escape Escape");
     EXPECT_EQ(game->WaitForExit(), 0) << game->Output();
+    for (const char* named : {"[Physics] rope_push=1e39", "[Physics] gravity=inf", "[Camera] max_speed=-1e30",
+                              "[Keys] up=256 is no key", "[Keys] right=99999999 is no key"}) {
+        EXPECT_NE(game->Output().find(named), std::string::npos) << named;
+    }
 
     // The tool opens the same file and saves it: the volumes come back in
     // range, everything it does not edit stays as the player wrote it.

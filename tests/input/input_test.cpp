@@ -1,4 +1,5 @@
 #include "input/input.h"
+#include "input/key_check.h"
 
 #include <gtest/gtest.h>
 
@@ -171,4 +172,24 @@ TEST_F(TInputFixture, ATickTakesWhatCameBeforeItsTime) {
     reader.Sync(input);
     EXPECT_TRUE(input.Timeline().empty());
     EXPECT_FALSE(reader.Take(input, 100).KeyDown(32));
+}
+
+// A key no keyboard sends is refused by name and the built-in key used (a
+// code of 256 and more was taken modulo 256 before: 288 acted as D); one key
+// for two actions is reported.
+TEST(KeyCheck, UnknownKeysAreRefusedAndSharedKeysReported) {
+    TKeySettings keys;
+    keys.right = 288;
+    keys.lock = 0;
+    keys.ghost = keys.reset;
+    const std::vector<std::string> problems = CheckKeys(keys);
+    EXPECT_EQ(keys.right, TKeySettings().right);
+    EXPECT_EQ(keys.lock, TKeySettings().lock);
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_EQ(problems[0], "[Keys] right=288 is no key of a keyboard; D is used");
+    EXPECT_EQ(problems[1], "[Keys] lock=0 is no key of a keyboard; Space is used");
+    EXPECT_EQ(problems[2], "[Keys] reset and ghost are both F12");
+
+    TKeySettings builtIn;
+    EXPECT_TRUE(CheckKeys(builtIn).empty());
 }

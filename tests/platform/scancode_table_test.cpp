@@ -1,5 +1,7 @@
 #include "platform/sdl_scancodes.h"
 
+#include "input/key_names.h"
+
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>
 
@@ -90,4 +92,14 @@ TEST(ScanCodeTable, KeysWithoutADirectInputCodeGiveZero) {
         EXPECT_EQ(DirectInputScanCode(s), 0) << SDL_GetScancodeName(s);
     }
     EXPECT_EQ(DirectInputScanCode(static_cast<SDL_Scancode>(SDL_NUM_SCANCODES)), 0);
+}
+
+// Every code a key is turned into is one the settings' key check knows (and
+// names): no key a player can press is refused as "no key of a keyboard".
+TEST(ScanCodeTable, EveryCodeAKeyGivesIsAKnownKey) {
+    for (int sdl = 0; sdl < SDL_NUM_SCANCODES; ++sdl) {
+        const int code = DirectInputScanCode(static_cast<SDL_Scancode>(sdl));
+        if (code == 0) continue;
+        EXPECT_TRUE(IsKnownKey(code)) << SDL_GetScancodeName(static_cast<SDL_Scancode>(sdl)) << " gives " << code;
+    }
 }

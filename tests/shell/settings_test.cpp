@@ -80,3 +80,34 @@ TEST(Settings, DefaultPathIsTheCurrentDirectory) {
     TScopedCurrentDir cd(dir.Path());
     EXPECT_EQ(ReadCameraSettings().z, -900.0f);
 }
+
+// A number of the physics or the camera that no run can be played with is
+// refused with its key named, and the built-in value is used; numbers up to
+// the largest a replay holds pass.
+TEST(SettingsRefusal, NumbersNoRunCanHoldAreRefusedByName) {
+    struct TCase {
+        const char* line;
+        bool refused;
+    } const cases[] = {
+        {"[Physics]\nmax_length=1e30\n", true},
+        {"[Physics]\nmax_length=nan\n", true},
+        {"[Physics]\ntime_between_shoot=-inf\n", true},
+        {"[Camera]\nz=1e16\n", true},
+        {"[Camera]\nz=-1e15\n", false},
+        {"[Physics]\ngravity=-0.02\n", false},
+    };
+    for (const TCase& c : cases) {
+        TTempDir dir;
+        const std::string path = dir.Write("settings.ini", c.line);
+        const std::vector<TRefusedSetting> refused = RefusedSettings(path);
+        ASSERT_EQ(refused.size(), c.refused ? 1u : 0u) << c.line;
+        if (!c.refused) continue;
+        const std::string text = DescribeRefusedSettings(refused);
+        EXPECT_NE(text.find(refused[0].key), std::string::npos) << text;
+        const TPhysicsSettings physics = ReadPhysicsSettings(path);
+        const TCameraSettings camera = ReadCameraSettings(path);
+        EXPECT_EQ(physics.maxLength, TPhysicsSettings().maxLength) << c.line;
+        EXPECT_EQ(physics.timeBetweenShoot, TPhysicsSettings().timeBetweenShoot) << c.line;
+        EXPECT_EQ(camera.z, TCameraSettings().z) << c.line;
+    }
+}

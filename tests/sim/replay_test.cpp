@@ -549,6 +549,36 @@ TEST_F(TRecordsFixture, AFasterRunReplacesTheRecordAndASlowerOneDoesNot) {
     EXPECT_TRUE(Shown("New record! (was "));
 }
 
+// A run the game proves in memory but whose file the reader would refuse
+// (its attempt began with a rope longer than any number a replay may hold)
+// never replaces a good record: the player is told why, the file stays.
+TEST_F(TRecordsFixture, ARunWhoseFileWouldNotReadBackNeverReplacesTheRecord) {
+    SetupRecords();
+    DropRun(20);
+    const std::string file = dir.File("Records/L0.replay");
+    const std::string kept = TTempDir::ReadFile(file);
+    ASSERT_FALSE(kept.empty());
+
+    finished.reset();
+    state = gsNewGame;
+    Frames(2);
+    game.rope.maxLength = 1e30f;
+    Tap(88);  // F12: the next attempt begins with that rope
+    Frames(2);
+    Tap(key_code::kEnter);
+    Frames(5);  // faster than the record
+    Click(1);
+    for (int i = 0; i < 400 && !finished; ++i) Frames(1);
+    ASSERT_TRUE(finished.has_value());
+    EXPECT_FALSE(keeper.LatestFinish().newRecord);
+    EXPECT_EQ(TTempDir::ReadFile(file), kept);
+    TReplay replay;
+    std::string problem;
+    EXPECT_TRUE(ReadReplayFile(file, replay, problem)) << problem;
+    Frames(1);
+    EXPECT_TRUE(Shown("would not read back")) << game.feedback.Notice();
+}
+
 TEST_F(TRecordsFixture, TheHudShowsTheRunAgainstTheRecord) {
     SetupRecords();
     Frames(2);

@@ -249,3 +249,30 @@ TEST(VantoSim, AnEndlessChainOfSelfEndingLevelsEndsInAMessage) {
     EXPECT_EQ(run.exitCode, 2) << run.output;
     EXPECT_NE(run.output.find("starts inside its own end zone"), std::string::npos) << run.output;
 }
+
+// --record saves the run that reached an end zone and exits 0; a save that
+// fails (no such folder, a device where the file goes) says so and exits 1,
+// and settings no run can be held with are named on the way.
+TEST(VantoSim, RecordFailsLoudlyWhenTheRunIsNotSaved) {
+    TTempDir dir;
+    WriteGame(dir);
+    dir.Write("settings.ini", "[Physics]\nmax_length=1e30\n");
+    const std::string script = dir.Write("run.txt", "frame 28\nframes 10\nframe click:right\nframes 200\n");
+    const std::string game = "--game " + dir.Path().string() + " --until-level 1 ";
+
+    const TRun saved = RunSim(game + "--record " + dir.File("r.replay") + " " + script);
+    EXPECT_EQ(saved.exitCode, 0) << saved.output;
+    EXPECT_NE(saved.output.find("[Physics] max_length=1e30 (uses 350.0)"), std::string::npos) << saved.output;
+    const TRun replayed = RunSim("--game " + dir.Path().string() + " --replay " + dir.File("r.replay"));
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+
+    const TRun noFolder = RunSim(game + "--record " + dir.File("no/such/r.replay") + " " + script);
+    EXPECT_EQ(noFolder.exitCode, 1) << noFolder.output;
+    EXPECT_NE(noFolder.output.find("cannot be written"), std::string::npos) << noFolder.output;
+#ifndef _WIN32
+    std::filesystem::create_symlink("/dev/null", dir.File("device.replay"));
+    const TRun device = RunSim(game + "--record " + dir.File("device.replay") + " " + script);
+    EXPECT_EQ(device.exitCode, 1) << device.output;
+    EXPECT_NE(device.output.find("not a regular file"), std::string::npos) << device.output;
+#endif
+}

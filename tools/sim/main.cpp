@@ -13,6 +13,7 @@
 #endif
 
 #include "shell/input_file.h"
+#include "shell/settings.h"
 #include "sim/game_clock.h"
 #include "sim/headless_game.h"
 #include "sim/replay_file.h"
@@ -185,6 +186,9 @@ int main(int argc, char** argv) {
     }
 
     if (!EnterGameDirectory(gameDir)) return 2;
+    if (const std::string refused = DescribeRefusedSettings(RefusedSettings()); !refused.empty()) {
+        std::fprintf(stderr, "vanto_sim: %s\n", refused.c_str());
+    }
 
     THeadlessGame run(script.tickMilliseconds);
     if (scan) run.Game().physics.SetOutlineSearch(TPhysicsWorld::TOutlineSearch::kScan);
@@ -192,22 +196,30 @@ int main(int argc, char** argv) {
     run.SetCatchUp(static_cast<int>(catchUp));
     TReplayRecorder recorder;
     bool recorded = false;
+    bool saved = false;
     if (!recordPath.empty()) {
         run.Game().SetRecorder(&recorder);
         recorder.SetFinishedHandler([&](TReplay&& replay) {
             if (recorded) return;
             recorded = true;
+            // Saved only as it will read back and prove itself.
+            std::string bytes;
+            const TReplayProof proof = ProveForSaving(replay, bytes);
             std::string problem;
-            if (WriteReplayFile(recordPath, replay, problem)) {
-                std::printf("record: %s: %s\n", recordPath.c_str(), DescribeResult(replay.result).c_str());
-            } else {
+            if (!proof.proved) {
+                std::printf("record: %s not saved: its replay %s\n", recordPath.c_str(), proof.problem.c_str());
+            } else if (!WriteReplayBytes(recordPath, bytes, problem)) {
                 std::printf("record: %s cannot be written: %s\n", recordPath.c_str(), problem.c_str());
+            } else {
+                saved = true;
+                std::printf("record: %s: %s\n", recordPath.c_str(), DescribeResult(replay.result).c_str());
             }
         });
     }
     // With --record, a run that saved no replay fails.
     const auto finish = [&](int code) {
-        if (recordPath.empty() || recorded) return code;
+        if (recordPath.empty() || saved) return code;
+        if (recorded) return code == 0 ? 1 : code;
         if (!recorder.Problem().empty()) {
             std::printf("record: nothing saved: %s\n", recorder.Problem().c_str());
         } else {
