@@ -1,5 +1,7 @@
 #include "input/key_check.h"
 
+#include <iterator>
+
 #include "input/key_names.h"
 
 namespace {
