@@ -1,7 +1,8 @@
 // "settings.ini": the profile reader with every key the game reads, the
 // game's typed readers, and the settings tool's model, which reads the file
 // and writes its twelve keys back. The tool must keep every other value as
-// the player wrote it, and what it writes must read back as written.
+// the player wrote it, and what it writes must read back as written; a file
+// the reader refuses it must leave as it is.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,9 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     document.Parse(text);
     FUZZ_CHECK(document.Text() == text);
     // What the game reads: a file it refuses (UTF-16 text) gives every
-    // default, and the tool then writes the file anew from the defaults.
+    // default, and the tool then leaves the file as it is.
     TProfileDocument asRead;
-    asRead.Load(path);
+    const bool readable = asRead.Load(path);
     const std::vector<std::string> before = ReadEveryKey(asRead);
 
     // The game's readers, each at its own moment.
@@ -66,7 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     model.Load(workspace.Path().string());
     FUZZ_CHECK(model.settings.musicVolume >= 0 && model.settings.musicVolume <= TConfigModel::kMaxVolume);
     FUZZ_CHECK(model.settings.effectVolume >= 0 && model.settings.effectVolume <= TConfigModel::kMaxVolume);
-    FUZZ_CHECK(model.Save().empty());
+    const std::vector<std::string> failed = model.Save();
+    if (!readable) {
+        // Never written over: what it holds would be lost.
+        FUZZ_CHECK(failed.size() == 1);
+        FUZZ_CHECK(TTempDir::ReadFile(path) == text);
+        return 0;
+    }
+    FUZZ_CHECK(failed.empty());
 
     TProfileDocument saved;
     FUZZ_CHECK(saved.Load(path));
