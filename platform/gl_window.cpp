@@ -4,16 +4,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/font_rasteriser.h"
 #include "render/gl_frame.h"
 #include "render/overlay.h"
 #include "render/screen_area.h"
 #include "render/screen_text.h"
+#include "shell/text_lines.h"
 
 namespace {
 constexpr const char* kWindowTitle = "Vanto";
@@ -105,6 +108,20 @@ bool ShowsNothing(const char* driver) {
     return requested == nullptr || name != requested;
 }
 
+// Why no window can be opened at all, in a player's words.
+std::string NoDisplayCause() {
+    const std::string system = SDL_GetError() != nullptr ? SDL_GetError() : "";
+#ifndef _WIN32
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) {
+        return "There is no display to open the game's window on (DISPLAY is not set): start Vanto from a "
+               "graphical session.";
+    }
+#endif
+    return "The display cannot be used" + (system.empty() ? std::string(".") : ": " + system + ".");
+}
+
 void WaitForInputFocus(SDL_Window* window) {
     const uint32_t start = SDL_GetTicks();
     for (;;) {
@@ -133,8 +150,17 @@ TGLWindow::TGLWindow(IMessageBox& messages, const TVideoSettings& video)
 
 TGLWindow::~TGLWindow() { Kill(); }
 
-void TGLWindow::ShowFailure(const char* text) {
-    messages_.Show(text, kErrorCaption, TMessageButtons::Ok, TMessageIcon::Exclamation);
+void TGLWindow::ShowFailure(const char* text, const std::string& cause) {
+    // The box's own words first, then what the system says went wrong.
+    const std::string message = cause.empty() ? std::string(text) : std::string(text) + "\n\n" + cause;
+    messages_.Show(message, kErrorCaption, TMessageButtons::Ok, TMessageIcon::Exclamation);
+}
+
+bool TGLWindow::Fail(const char* text, std::string cause) {
+    if (cause.empty() && SDL_GetError() != nullptr) cause = SDL_GetError();  // before Kill asks anything else
+    Kill();
+    ShowFailure(text, cause);
+    return false;
 }
 
 void TGLWindow::ShowShutdownFailure(const char* text) {
@@ -144,15 +170,11 @@ void TGLWindow::ShowShutdownFailure(const char* text) {
 bool TGLWindow::Create() {
     if (IsOpen()) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "vanto: the video system did not start: %s\n", SDL_GetError());
-        ShowFailure("Failed To Register The Window Class.");
-        return false;
+        return Fail("Failed To Register The Window Class.", NoDisplayCause());
     }
     videoStarted_ = true;
     if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
-        Kill();
-        ShowFailure("Failed To Register The Window Class.");
-        return false;
+        return Fail("Failed To Register The Window Class.", NoDisplayCause());
     }
     // The face is found and rasterised on the other core while the window
     // and its context are made: neither waits for the other. Only once the
@@ -171,9 +193,7 @@ bool TGLWindow::Create() {
     Resize(width, height);
     lightCount = SetInitialGlState(kMaxLightsUsed);
     if (!BuildFont(font.get())) {
-        Kill();
-        ShowFailure("Can't Build The Font's Display Lists.");
-        return false;
+        return Fail("Can't Build The Font's Display Lists.");
     }
     return true;
 }
@@ -190,17 +210,14 @@ bool TGLWindow::OpenWindow() {
         }
         fullscreen = false;
     }
+    if (!fullscreen) FitOnTheScreen();
 
     if (SDL_GL_LoadLibrary(nullptr) != 0) {
-        Kill();
-        ShowFailure("Can't Create A GL Device Context.");
-        return false;
+        return Fail("Can't Create A GL Device Context.");
     }
     glLibraryLoaded_ = true;
     if (!SetFramebufferAttributes(bpp)) {
-        Kill();
-        ShowFailure("Can't Set The PixelFormat.");
-        return false;
+        return Fail("Can't Set The PixelFormat.");
     }
 
     const uint32_t flags =
@@ -208,27 +225,19 @@ bool TGLWindow::OpenWindow() {
     // Centred on the display: the title bar and its close button on screen.
     window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (window_ == nullptr) {
-        const bool noPixelFormat = CanOpenPlainWindow();
-        Kill();
-        ShowFailure(noPixelFormat ? "Can't Find A Suitable PixelFormat." : "Window Creation Error.");
-        return false;
+        const std::string cause = SDL_GetError();
+        return Fail(CanOpenPlainWindow() ? "Can't Find A Suitable PixelFormat." : "Window Creation Error.", cause);
     }
     if (fullscreen && SDL_SetWindowDisplayMode(window_, &mode) != 0) {
-        Kill();
-        ShowFailure("Window Creation Error.");
-        return false;
+        return Fail("Window Creation Error.");
     }
 
     context_ = SDL_GL_CreateContext(window_);
     if (context_ == nullptr) {
-        Kill();
-        ShowFailure("Can't Create A GL Rendering Context.");
-        return false;
+        return Fail("Can't Create A GL Rendering Context.");
     }
     if (SDL_GL_MakeCurrent(window_, context_) != 0) {
-        Kill();
-        ShowFailure("Can't Activate The GL Rendering Context.");
-        return false;
+        return Fail("Can't Activate The GL Rendering Context.");
     }
     // Without vsync the frame rate is the machine's; with it, the display's
     // (where the driver offers neither choice, it keeps its own).
@@ -245,6 +254,28 @@ bool TGLWindow::OpenWindow() {
     SDL_StopTextInput();
     WaitForInputFocus(window_);
     return true;
+}
+
+void TGLWindow::FitOnTheScreen() {
+    // The largest mode the display offers: a window beyond it would be cut
+    // off, and its buffers could take gigabytes.
+    int widest = 0, tallest = 0;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+        widest = std::max(widest, mode.w);
+        tallest = std::max(tallest, mode.h);
+    }
+    if (widest <= 0 || tallest <= 0 || (width <= widest && height <= tallest)) return;
+    const std::string notice = "The window of " + std::to_string(width) + " x " + std::to_string(height) +
+                               " in settings.ini is larger than the screen; it opens at " +
+                               std::to_string(std::min(width, widest)) + " x " +
+                               std::to_string(std::min(height, tallest)) + ".";
+    width = std::min(width, widest);
+    height = std::min(height, tallest);
+    std::fprintf(stderr, "vanto: %s\n", notice.c_str());
+    ShowNotice(notice);
 }
 
 bool TGLWindow::BuildFont(const TLoadedFont& font) {
@@ -355,7 +386,14 @@ void TGLWindow::Present() {
     }
     if (!notice_.empty()) {
         if (static_cast<int32_t>(noticeUntil_ - SDL_GetTicks()) > 0) {
-            PrintOutlinedText(10, Height() - 20, notice_, TVec3f{1.0f, 1.0f, 1.0f});
+            // At the bottom, on as many lines as the window's width needs.
+            const int most = std::max(80, Width() - 20);
+            const std::vector<std::string> lines =
+                WrapLines(notice_, [&](std::string_view line) { return TextWidth(line) <= most; });
+            const int first = Height() - 20 - 16 * static_cast<int>(lines.size() - 1);
+            for (size_t i = 0; i < lines.size(); ++i) {
+                PrintOutlinedText(10, first + 16 * static_cast<int>(i), lines[i], TVec3f{1.0f, 1.0f, 1.0f});
+            }
         } else {
             notice_.clear();
         }

@@ -73,6 +73,7 @@ public:
     // A line of text shown at the bottom of the next frames for a few
     // seconds (what became of a screenshot); never in a screenshot itself.
     void ShowNotice(std::string text);
+    const std::string& Notice() const { return notice_; }
     void SetTextureLoader(TTextureLoader loader) { textureLoader_ = std::move(loader); }
 
     // The menus: text and the overlay on the 800 × 600 virtual screen
@@ -144,6 +145,9 @@ public:
 
 private:
     bool OpenWindow();
+    // A window larger than the display's largest mode is made that size
+    // (once, said in a notice and on stderr).
+    void FitOnTheScreen();
     // The text face's glyphs, rasterised while the window opens.
     struct TLoadedFont {
         std::unique_ptr<TFontGlyphs> glyphs;
@@ -152,7 +156,11 @@ private:
     // False when the display lists cannot be made (a missing face only
     // leaves the text out).
     bool BuildFont(const TLoadedFont& font);
-    void ShowFailure(const char* text);
+    // The message box of a failed start: the fixed text, then `cause`.
+    void ShowFailure(const char* text, const std::string& cause = {});
+    // Releases what was made and shows the failure; false. `cause` empty:
+    // what SDL last said.
+    bool Fail(const char* text, std::string cause = {});
     void ShowShutdownFailure(const char* text);
 
     IMessageBox& messages_;

@@ -1,23 +1,14 @@
 #include "shell/message_box.h"
 
+#include "shell/text_lines.h"
+
 std::string WrapMessageText(const std::string& text, size_t columns) {
+    const std::vector<std::string> lines =
+        WrapLines(text, [columns](std::string_view line) { return line.size() <= columns; });
     std::string wrapped;
-    size_t lineStart = 0;  // in `wrapped`
-    size_t lastSpace = std::string::npos;
-    for (const char c : text) {
-        if (c == '\n') {
-            wrapped += c;
-            lineStart = wrapped.size();
-            lastSpace = std::string::npos;
-            continue;
-        }
-        wrapped += c;
-        if (c == ' ') lastSpace = wrapped.size() - 1;
-        if (wrapped.size() - lineStart > columns && lastSpace != std::string::npos && lastSpace > lineStart) {
-            wrapped[lastSpace] = '\n';
-            lineStart = lastSpace + 1;
-            lastSpace = std::string::npos;
-        }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) wrapped += '\n';
+        wrapped += lines[i];
     }
     return wrapped;
 }

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "shell/profile_file.h"
+#include "shell/text_lines.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ std::string DescribeRefusedSettings(const std::vector<TRefusedSetting>& refused)
     std::string text = "Some settings in \"settings.ini\" are no number a run can be played and replayed with; "
                        "their built-in values are used instead:";
     for (const TRefusedSetting& r : refused) {
-        text += "\n[" + r.section + "] " + r.key + "=" + r.text + " (uses " + r.used + ")";
+        text += "\n[" + r.section + "] " + r.key + "=" + Printable(r.text) + " (uses " + r.used + ")";
     }
     return text;
 }

@@ -8,6 +8,7 @@
 #include "input/key_check.h"
 #include "shell/paths.h"
 #include "shell/profile_file.h"
+#include "shell/text_lines.h"
 #include "sim/record_keeper.h"
 
 namespace {
@@ -58,13 +59,13 @@ TLevelLoadError::TLevelLoadError(std::string file, int32_t sceneResult, std::str
 
 std::string TLevelLoadError::Describe() const {
     if (sceneResult_ == 0) {
-        return "No level to play: the level list \"" + file_ + "\" " + (detail_.empty() ? "lists no level" : detail_) +
-               ".";
+        return "No level to play: the level list \"" + Printable(file_) + "\" " +
+               (detail_.empty() ? "lists no level" : detail_) + ".";
     }
     std::string reason = SceneResultReason(sceneResult_);
     if (sceneResult_ == kSceneCannotOpen && !detail_.empty()) reason += ": " + detail_;
-    return "The level \"" + file_ + "\" cannot be played: " + reason + " (code " + std::to_string(sceneResult_) +
-           ").";
+    return "The level \"" + Printable(file_) + "\" cannot be played: " + reason + " (code " +
+           std::to_string(sceneResult_) + ").";
 }
 
 TGame::TGame(IClockSource& clock)

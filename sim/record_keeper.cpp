@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "shell/paths.h"
+#include "shell/text_lines.h"
 #include "sim/game_clock.h"
 #include "sim/replay_player.h"
 
@@ -78,8 +79,9 @@ std::string TRecordKeeper::TakeNotice() {
 }
 
 void TRecordKeeper::Tell(const std::string& notice) {
-    std::fprintf(stderr, "vanto: %s\n", notice.c_str());
-    notice_ = notice;
+    // The notice names files from the level list, which may hold any byte.
+    notice_ = Printable(notice);
+    std::fprintf(stderr, "vanto: %s\n", notice_.c_str());
 }
 
 void TRecordKeeper::Offer(TReplay&& replay) {

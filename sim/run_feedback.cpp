@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
+
+#include "shell/text_lines.h"
 
 namespace {
 
@@ -76,12 +79,20 @@ void TRunFeedback::PrintCentred(IGameRenderer& renderer, int width, int y, const
 void TRunFeedback::Draw(IGameRenderer& renderer, int width, int height) const {
     if (flashLeft_ > 0.0) renderer.DrawFlash(kDeathRed, static_cast<float>(0.45 * flashLeft_ / kFlashSeconds));
 
-    // Text goes in the upper third, clear of the ball at the centre.
+    // Text goes in the upper third, clear of the ball at the centre; a
+    // notice wider than the window is set on as many lines as it needs.
     const int top = height / 5;
+    int noticeLines = 0;
     if (!notice_.empty()) {
-        const int w = renderer.TextWidth(notice_);
-        renderer.DrawPanel((width - w) / 2 - 12, top - kPanelAbove, (width + w) / 2 + 12, top + kPanelBelow);
-        PrintCentred(renderer, width, top, notice_, kRed);
+        const int most = std::max(80, width - 60);
+        const std::vector<std::string> lines =
+            WrapLines(notice_, [&](std::string_view line) { return renderer.TextWidth(std::string(line)) <= most; });
+        int w = 0;
+        for (const std::string& line : lines) w = std::max(w, renderer.TextWidth(line));
+        noticeLines = static_cast<int>(lines.size());
+        renderer.DrawPanel((width - w) / 2 - 12, top - kPanelAbove, (width + w) / 2 + 12,
+                           top + (noticeLines - 1) * kLineHeight + kPanelBelow);
+        for (int i = 0; i < noticeLines; ++i) PrintCentred(renderer, width, top + i * kLineHeight, lines[i], kRed);
     }
     if (!hasSummary_) return;
 
@@ -109,7 +120,7 @@ void TRunFeedback::Draw(IGameRenderer& renderer, int width, int height) const {
 
     int widest = 0;
     for (int i = 0; i < count; ++i) widest = std::max(widest, renderer.TextWidth(lines[i]));
-    const int y0 = top + (notice_.empty() ? 0 : 2 * kLineHeight);
+    const int y0 = top + (noticeLines == 0 ? 0 : (noticeLines + 1) * kLineHeight);
     renderer.DrawPanel((width - widest) / 2 - 16, y0 - kPanelAbove - 6, (width + widest) / 2 + 16,
                        y0 + (count - 1) * kLineHeight + kPanelBelow + 2);
     for (int i = 0; i < count; ++i) PrintCentred(renderer, width, y0 + i * kLineHeight, lines[i], colours[i]);

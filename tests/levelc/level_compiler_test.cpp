@@ -1,5 +1,6 @@
 // The level compiler: Tiled maps compiled to level files and read back with
 // the game's own scene reader and level build.
+#include "shell/text_lines.h"
 #include "tools/levelc/level_compiler.h"
 
 #include <gtest/gtest.h>
@@ -883,10 +884,18 @@ TEST(LevelCompiler, SoundNumbersTheGameCannotPlayAreWarnedAbout) {
 // A name holding control bytes is shown whole, escaped; ids are shown as
 // the whole numbers Tiled stores.
 TEST(LevelCompiler, MessagesShowWholeNamesAndUnsignedIds) {
-    EXPECT_EQ(EscapeControlBytes(std::string("wall\0one\n\x7F", 10)), "wall\\x00one\\x0A\\x7F");
+    EXPECT_EQ(Printable(std::string("wall\0one\n\x7F", 10)), "wall\\x00one\\x0A\\x7F");
     TTempDir dir;
     const TCompileRun run = CompileText(
         dir, Map(RoomWith({R"({"id":18446744073709551615,"name":"lamp","point":true,"x":0,"y":300})"})));
     ASSERT_FALSE(run.ok);
     EXPECT_NE(run.error.find("object 18446744073709551615"), std::string::npos) << run.error;
+
+    // A NUL in a name: the message goes on to its reason.
+    const TCompileRun named = CompileText(
+        dir, Map(RoomWith({R"({"id":7,"name":"wa\u0000ll","point":true,"x":0,"y":300,)"
+                           R"("properties":[{"name":"radius","type":"int","value":-4}]})"})));
+    ASSERT_FALSE(named.ok);
+    EXPECT_NE(named.error.find("('wa\\x00ll')"), std::string::npos) << named.error;
+    EXPECT_NE(named.error.find("): the name holds a zero byte"), std::string::npos) << named.error;
 }

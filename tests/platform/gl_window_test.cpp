@@ -81,14 +81,15 @@ TEST_F(GLWindow, CreateOpensTheWindowWithAFixedFunctionContext) {
 }
 
 // The settings are not checked when read: a side below 1 (or text) opens at
-// the default size, one beyond SDL's and GL's limit at that limit.
+// the default size, one beyond the screen's largest mode at that mode's side
+// (the test display is 1280 x 1024).
 TEST_F(GLWindow, UnusableSizesFromTheSettingsStillOpenAWindow) {
     struct TCase {
         int width, height;
         int expectedWidth, expectedHeight;
     };
     for (const TCase& c : {TCase{0, -480, 640, 480}, TCase{-2147483647 - 1, 200, 640, 200},
-                           TCase{2147483647, 100, 16384, 100}}) {
+                           TCase{2147483647, 100, 1280, 100}}) {
         auto window = Open(SmallWindow(c.width, c.height));
         ASSERT_TRUE(window->IsOpen()) << c.width << " x " << c.height;
         EXPECT_EQ(window->width, c.expectedWidth);
@@ -251,7 +252,31 @@ TEST(GLWindowWithoutDisplay, CreateFailsWithAMessageInsteadOfDrawingUnseen) {
     EXPECT_FALSE(window.Create());
     EXPECT_FALSE(window.IsOpen());
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "Failed To Register The Window Class.");
+    // The fixed text, then why.
+    EXPECT_EQ(messages.shown[0].text.rfind("Failed To Register The Window Class.\n\n", 0), 0u)
+        << messages.shown[0].text;
+    EXPECT_NE(messages.shown[0].text.find("DISPLAY is not set"), std::string::npos) << messages.shown[0].text;
     EXPECT_EQ(messages.shown[0].caption, "ERROR");
     if (display) setenv("DISPLAY", savedDisplay.c_str(), 1);
+}
+
+// A window asked larger than the screen opens at the screen's largest mode
+// and says so; the configured size it places text by is that size too.
+TEST_F(TWindowTest, AWindowLargerThanTheScreenIsMadeToFit) {
+    auto window = Open(SmallWindow(100000, 100000));
+    ASSERT_TRUE(window && window->IsOpen());
+    int widest = 0, tallest = 0;
+    for (int i = 0; i < SDL_GetNumDisplayModes(0); ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+        widest = std::max(widest, mode.w);
+        tallest = std::max(tallest, mode.h);
+    }
+    EXPECT_EQ(window->width, widest);
+    EXPECT_EQ(window->height, tallest);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window->SdlWindow(), &w, &h);
+    EXPECT_LE(w, widest);
+    EXPECT_LE(h, tallest);
+    EXPECT_NE(window->Notice().find("is larger than the screen"), std::string::npos) << window->Notice();
 }

@@ -605,7 +605,9 @@ TEST_F(TRecordsFixture, ABadRecordIsNamedAndCostsNoOtherLevelItsRecord) {
     dir.Write("Records/L0.replay", "VANTORUN\x01");
     state = gsNewGame;
     Frames(2);
-    EXPECT_TRUE(Shown("The record in " + dir.File("Records/L0.replay") + " is not used: it is cut short."));
+    // The notice, set on as many lines as the window needs.
+    EXPECT_EQ(game.feedback.Notice(), "The record in " + dir.File("Records/L0.replay") + " is not used: it is cut short.");
+    EXPECT_TRUE(Shown("short."));
     DropRun(20);
     EXPECT_TRUE(keeper.LatestFinish().newRecord);
     EXPECT_TRUE(keeper.Lookup("Levels\\L0.DME").present);  // the run replaced the bad file

@@ -749,21 +749,6 @@ TCompiledLevel CompileLevel(const TTiledMap& map, const TCompileOptions& options
     return TLevelCompiler(map, options).Run();
 }
 
-std::string EscapeControlBytes(const std::string& text) {
-    std::string escaped;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\x%02X", byte);
-            escaped += code;
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
 bool CompileLevelFile(const std::string& mapPath, const std::string& outputPath, const TCompileOptions& options,
                       std::string& error, std::vector<std::string>& warnings) {
     TCompiledLevel level;

@@ -61,10 +61,6 @@ struct TCompileOptions {
     int zoneSoundCount = -1;
 };
 
-// `text` with every control byte (below 0x20, and 0x7F) written as \xNN, so
-// that a message shows the whole of a name that holds one.
-std::string EscapeControlBytes(const std::string& text);
-
 struct TCompiledLevel {
     TScene scene;
     // Things that compile but look like mistakes: a level without a start

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/playlist.h"
+#include "shell/text_lines.h"
 #include "tools/levelc/level_compiler.h"
 
 namespace {
@@ -52,10 +53,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> warnings;
     const bool compiled = CompileLevelFile(files[0], files[1], options, error, warnings);
     for (const std::string& warning : warnings) {
-        std::fprintf(stderr, "vanto_levelc: warning: %s\n", EscapeControlBytes(warning).c_str());
+        std::fprintf(stderr, "vanto_levelc: warning: %s\n", Printable(warning).c_str());
     }
     if (!compiled) {
-        std::fprintf(stderr, "vanto_levelc: %s\n", EscapeControlBytes(error).c_str());
+        std::fprintf(stderr, "vanto_levelc: %s\n", Printable(error).c_str());
         return 1;
     }
     return 0;

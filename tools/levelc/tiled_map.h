@@ -10,12 +10,17 @@
 #include <vector>
 
 #include "base/vector_math.h"
+#include "shell/text_lines.h"
 
 // Bad input for the level compiler; the text names the layer and the object
 // where it can ("layer 'Walls', object 12: ...").
+// A map the compiler cannot make a level of. Its text names layers and
+// objects as the map does, with their control bytes escaped: the text
+// travels as a C string (what()), which a NUL in a name would end before
+// its reason.
 class TLevelError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit TLevelError(const std::string& what) : std::runtime_error(Printable(what)) {}
 };
 
 // One custom property. Tiled types: string, int, float, bool, color, file,
