@@ -10,6 +10,13 @@
 #include "sim/game_clock.h"
 #include "sim/record_keeper.h"
 
+void TLevelsMenu::FillBest(TLine& line) {
+    if (!records_) return;
+    const TRecordKeeper::TRecordInfo info = records_->Lookup(line.levelPath, -1);
+    line.checking = info.checking;
+    line.best = info.present ? info.seconds : -1.0;
+}
+
 void TLevelsMenu::Reset() {
     lines_.clear();
     problem_.clear();
@@ -31,14 +38,17 @@ void TLevelsMenu::Reset() {
         line.title = TRecordsMenu::TitleOf(paths[index]);
         const auto par = pars.find(name);
         if (par != pars.end()) line.par = par->second;
-        if (records_) {
-            const TRecordKeeper::TRecordInfo info = records_->Lookup(paths[index], -1);
-            if (info.present) line.best = info.seconds;
-        }
         line.stage = progress_.StageOf(paths[index]);
         line.open = open[index];
         lines_.push_back(std::move(line));
     }
+    // The best times are read and proved off the frame loop.
+    if (records_) {
+        std::vector<std::pair<std::string, int32_t>> levels;
+        for (const TLine& line : lines_) levels.emplace_back(line.levelPath, -1);
+        records_->CheckInBackground(levels);
+    }
+    for (TLine& line : lines_) FillBest(line);
     if (!progress_.Problem().empty()) {
         problem_ = "How far you have come cannot be read from " + progress_.FilePath() + ": " + progress_.Problem() +
                    ".";
@@ -76,9 +86,11 @@ void TLevelsMenu::GetAction(TMenuAction& action) {
 
 void TLevelsMenu::Draw() {
     std::vector<std::vector<std::string>> cells;
-    for (const TLine& line : lines_) {
+    for (TLine& line : lines_) {
+        if (line.checking) FillBest(line);
         const char* stage = line.stage == TLevelProgress::TStage::kFinished ? "finished" : line.open ? "open" : "locked";
-        cells.push_back({line.title, line.best >= 0.0 ? TGameClock::FormatTime(line.best) : "-",
+        cells.push_back({line.title,
+                         line.checking ? "checking..." : line.best >= 0.0 ? TGameClock::FormatTime(line.best) : "-",
                          line.par >= 0.0 ? TGameClock::FormatTime(line.par) : "-", stage});
     }
     DrawList("CHOOSE A LEVEL   (Enter or click: play it; Escape: back)", {0.10f, 0.46f, 0.62f, 0.78f},

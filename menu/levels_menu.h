@@ -19,6 +19,7 @@ public:
         uint32_t listIndex = 0;  // its first entry in the level list
         std::string title;
         double best = -1.0;  // the record's time; below 0 when there is none
+        bool checking = false;  // the record is still being read and proved
         double par = -1.0;
         TLevelProgress::TStage stage = TLevelProgress::TStage::kNone;
         bool open = false;
@@ -39,6 +40,8 @@ public:
 
 private:
     size_t LineCount() const override { return lines_.size(); }
+    // The line's best time as the keeper knows it now.
+    void FillBest(TLine& line);
 
     const TLevelProgress& progress_;
     TRecordKeeper* records_;

@@ -17,6 +17,15 @@ std::string TRecordsMenu::TitleOf(const std::string& levelPath) {
     return title;
 }
 
+void TRecordsMenu::Fill(TLine& line) {
+    const TRecordKeeper::TRecordInfo info = records_.Lookup(line.levelPath, line.startId);
+    line.checking = info.checking;
+    line.hasRecord = info.present;
+    line.seconds = info.seconds;
+    line.collisions = info.collisions;
+    line.problem = info.problem;
+}
+
 void TRecordsMenu::Reset() {
     lines_.clear();
     problem_.clear();
@@ -40,14 +49,14 @@ void TRecordsMenu::Reset() {
             line.title = TitleOf(entry.path);
             if (start >= 0) line.title += " (start " + std::to_string(start) + ")";
             if (start < 0 && par != pars.end()) line.par = par->second;
-            const TRecordKeeper::TRecordInfo info = records_.Lookup(entry.path, start);
-            line.hasRecord = info.present;
-            line.seconds = info.seconds;
-            line.collisions = info.collisions;
-            line.problem = info.problem;
             lines_.push_back(std::move(line));
         }
     }
+    // Read and proved off the frame loop: the list shows at once and fills in.
+    std::vector<std::pair<std::string, int32_t>> records;
+    for (const TLine& line : lines_) records.emplace_back(line.levelPath, line.startId);
+    records_.CheckInBackground(records);
+    for (TLine& line : lines_) Fill(line);
     selection = 1;
     maxSelection = static_cast<uint32_t>(lines_.size() + 1);  // and "Back"
     activated = false;
@@ -66,7 +75,9 @@ void TRecordsMenu::GetAction(TMenuAction& action) {
         if (BackChosen()) {
             action = maBack;
         } else if (const TLine* line = Chosen()) {
-            if (line->hasRecord) {
+            if (line->checking) {
+                problem_ = line->title + ": the record is still being checked.";
+            } else if (line->hasRecord) {
                 action = maWatch;
             } else {
                 problem_ = line->problem.empty() ? line->title + " has no record yet."
@@ -79,10 +90,12 @@ void TRecordsMenu::GetAction(TMenuAction& action) {
 
 void TRecordsMenu::Draw() {
     std::vector<std::vector<std::string>> cells;
-    for (const TLine& line : lines_) {
+    for (TLine& line : lines_) {
+        if (line.checking) Fill(line);
         cells.push_back({line.title,
-                         line.hasRecord ? TGameClock::FormatTime(line.seconds)
-                                        : (line.problem.empty() ? "-" : "unusable"),
+                         line.checking    ? "checking..."
+                         : line.hasRecord ? TGameClock::FormatTime(line.seconds)
+                                          : (line.problem.empty() ? "-" : "unusable"),
                          line.hasRecord ? std::to_string(line.collisions) : "-",
                          line.par >= 0.0 ? TGameClock::FormatTime(line.par) : "-"});
     }

@@ -25,6 +25,7 @@ public:
         int32_t collisions = 0;
         double par = -1.0;
         std::string problem;  // why a record file there cannot be used
+        bool checking = false;  // the record is still being read and proved
     };
 
     TRecordsMenu(TMenu& owner, TRecordKeeper& records) : TListMenu(owner), records_(records) {}
@@ -43,6 +44,8 @@ public:
 
 private:
     size_t LineCount() const override { return lines_.size(); }
+    // The line's record as the keeper knows it now.
+    void Fill(TLine& line);
 
     TRecordKeeper& records_;
     std::vector<TLine> lines_;

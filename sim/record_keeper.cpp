@@ -5,13 +5,53 @@
 #include <filesystem>
 #include <system_error>
 
+#include "shell/input_file.h"
 #include "shell/paths.h"
 #include "shell/text_lines.h"
 #include "sim/game_clock.h"
 #include "sim/replay_player.h"
 
-TRecordKeeper::TRecordKeeper(std::string folder) : folder_(std::move(folder)) {
+TRecordKeeper::TRecordKeeper(std::string folder) : folder_(std::move(folder)), proofs_(folder_) {
     recorder_.SetFinishedHandler([this](TReplay&& replay) { Offer(std::move(replay)); });
+}
+
+TRecordKeeper::~TRecordKeeper() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    work_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+void TRecordKeeper::CheckInBackground(const std::vector<std::pair<std::string, int32_t>>& levels) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& [levelPath, startId] : levels) {
+        const std::string file = RecordFile(levelPath, startId);
+        if (entries_.count(file) != 0 || pending_.count(file) != 0) continue;
+        queue_.push_back(file);
+        pending_.insert(file);
+    }
+    if (queue_.empty()) return;
+    if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+    work_.notify_one();
+}
+
+void TRecordKeeper::Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        inProgress_ = queue_.front();
+        queue_.pop_front();
+        lock.unlock();
+        TEntry entry = Check(inProgress_);
+        lock.lock();
+        entries_.emplace(inProgress_, std::move(entry));
+        pending_.erase(inProgress_);
+        inProgress_.clear();
+        checked_.notify_all();
+    }
 }
 
 void TRecordKeeper::Configure(const TRecordSettings& settings) {
@@ -29,14 +69,37 @@ std::string TRecordKeeper::RecordFile(const std::string& levelPath, int32_t star
 }
 
 TRecordKeeper::TEntry& TRecordKeeper::Entry(const std::string& file) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (pending_.count(file) != 0 && inProgress_ != file) {
+        // Queued, not begun: it is checked here rather than waited for.
+        queue_.erase(std::remove(queue_.begin(), queue_.end(), file), queue_.end());
+        pending_.erase(file);
+    }
+    checked_.wait(lock, [&] { return pending_.count(file) == 0; });
     const auto found = entries_.find(file);
     if (found != entries_.end()) return found->second;
-    TEntry& entry = entries_[file];
+    lock.unlock();
+    TEntry entry = Check(file);
+    lock.lock();
+    return entries_.emplace(file, std::move(entry)).first->second;
+}
+
+TRecordKeeper::TEntry TRecordKeeper::Check(const std::string& file) {
+    TEntry entry;
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) return entry;
+    std::string bytes;
     std::string problem;
-    if (!ReadReplayFile(file, entry.replay, problem)) {
+    if (!ReadInputFile(file, TFileKind::kReplay, bytes, &problem) || !DecodeReplay(bytes, entry.replay, problem)) {
         entry.problem = problem;
+        return entry;
+    }
+    // Proved before with these very bytes and this very level: trusted.
+    TSha256Digest level{};
+    const TSha256Digest record = TSha256::Of(bytes);
+    const bool levelRead = LevelFileDigest(ToNativePath(entry.replay.start.levelPath), level, problem);
+    if (levelRead && level == entry.replay.levelDigest && proofs_.Proved(FileNameOf(file), record, level)) {
+        entry.usable = true;
         return entry;
     }
     const TReplayProof proof = ProveReplay(entry.replay);
@@ -44,6 +107,7 @@ TRecordKeeper::TEntry& TRecordKeeper::Entry(const std::string& file) {
         entry.problem = "it does not prove its time: " + proof.problem;
         return entry;
     }
+    if (levelRead) proofs_.Remember(FileNameOf(file), record, level);
     entry.usable = true;
     return entry;
 }
@@ -67,6 +131,7 @@ void TRecordKeeper::FollowPlayer(int64_t runTicks, bool started) {
 const TGhostPose* TRecordKeeper::GhostPose() const { return ghostShown_ ? ghost_.Pose() : nullptr; }
 
 double TRecordKeeper::BestSeconds() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
     const auto found = entries_.find(currentFile_);
     if (found == entries_.end() || !found->second.usable) return -1.0;
     return found->second.replay.result.seconds;
@@ -105,6 +170,7 @@ void TRecordKeeper::Offer(TReplay&& replay) {
     if (!WriteReplayBytes(currentFile_, bytes, problem)) {
         Tell("The new record could not be saved in " + currentFile_ + ": " + problem + ".");
     } else {
+        proofs_.Remember(FileNameOf(currentFile_), TSha256::Of(bytes), replay.levelDigest);
         std::fprintf(stderr, "vanto: new record for %s: %s, kept in %s\n", replay.start.levelPath.c_str(),
                      TGameClock::FormatTime(replay.result.seconds).c_str(), currentFile_.c_str());
     }
@@ -114,8 +180,16 @@ void TRecordKeeper::Offer(TReplay&& replay) {
 }
 
 TRecordKeeper::TRecordInfo TRecordKeeper::Lookup(const std::string& levelPath, int32_t startId) {
-    const TEntry& entry = Entry(RecordFile(levelPath, startId));
+    const std::string file = RecordFile(levelPath, startId);
     TRecordInfo info;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (pending_.count(file) != 0) {
+            info.checking = true;
+            return info;
+        }
+    }
+    const TEntry& entry = Entry(file);
     info.present = entry.usable;
     info.problem = entry.problem;
     if (entry.usable) {

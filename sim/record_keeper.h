@@ -10,13 +10,20 @@
 // set aside with a message and costs no other level its record.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "shell/settings.h"
 #include "sim/ghost.h"
+#include "sim/proof_cache.h"
 #include "sim/replay_file.h"
 #include "sim/replay_recorder.h"
 
@@ -26,6 +33,10 @@ public:
 
     // `folder`: where the records are kept (see above).
     explicit TRecordKeeper(std::string folder);
+    // Waits for the record being checked in the background, if any.
+    ~TRecordKeeper();
+    TRecordKeeper(const TRecordKeeper&) = delete;
+    TRecordKeeper& operator=(const TRecordKeeper&) = delete;
 
     // Each new game: whether records are kept and the ghost races.
     void Configure(const TRecordSettings& settings);
@@ -74,8 +85,17 @@ public:
         int32_t collisions = 0;
         // Why a file that is there cannot be used; empty otherwise.
         std::string problem;
+        // Still being read and proved in the background: ask again later.
+        bool checking = false;
     };
+    // Reads and proves the record on first use, unless it is being checked
+    // in the background: then it says so at once.
     TRecordInfo Lookup(const std::string& levelPath, int32_t startId = -1);
+    // Starts reading and proving, on a thread of its own, the records of
+    // these levels (list paths and starts) not known yet, so that a screen
+    // listing them stays usable meanwhile. A record proved before with the
+    // same file and level bytes is trusted without playing it again.
+    void CheckInBackground(const std::vector<std::pair<std::string, int32_t>>& levels);
     // The starts other than its default that a level has records from.
     std::vector<int32_t> OtherStarts(const std::string& levelPath) const;
     // The proved replay of a level's record; null when there is none.
@@ -87,8 +107,13 @@ private:
         TReplay replay;
         std::string problem;
     };
-    // Read and proved on first use.
+    // Read and proved on first use: checked here, or waited for when the
+    // background is checking it right now.
     TEntry& Entry(const std::string& file);
+    // What a record file holds, read and proved (or found proved before).
+    TEntry Check(const std::string& file);
+    // The background thread: checks the queued files one after another.
+    void Work();
     void Tell(const std::string& notice);
 
     std::string folder_;
@@ -100,4 +125,17 @@ private:
     bool ghostShown_ = true;
     TFinishNews latestFinish_;
     std::string notice_;
+    TProofCache proofs_;
+
+    // Shared with the background thread: entries_ (the thread adds entries
+    // for the files it was given, nothing else), the queue and what is
+    // pending (queued or being checked).
+    mutable std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable checked_;
+    std::deque<std::string> queue_;
+    std::set<std::string> pending_;
+    std::string inProgress_;
+    bool stopping_ = false;
+    std::thread worker_;
 };

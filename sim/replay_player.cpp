@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "shell/input_file.h"
 #include "shell/paths.h"
 
 namespace {
@@ -294,6 +295,13 @@ TReplayProof ProveForSaving(const TReplay& replay, std::string& bytes) {
     bytes = EncodeReplay(replay);
     TReplay readBack;
     std::string problem;
+    if (bytes.size() > MaxFileBytes(TFileKind::kReplay)) {
+        TReplayProof refused;
+        refused.problem = "would not read back: it takes more than the " + DescribeBytes(MaxFileBytes(TFileKind::kReplay)) +
+                          " a replay may hold";
+        bytes.clear();
+        return refused;
+    }
     if (!DecodeReplay(bytes, readBack, problem)) {
         TReplayProof refused;
         refused.problem = "would not read back: " + problem;

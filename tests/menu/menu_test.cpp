@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "input/scripted_input.h"
 #include "shell/manual_clock.h"
@@ -477,6 +479,16 @@ TEST_F(TRecordsMenuFixture, EachLevelIsListedOnceWithItsParAndRecord) {
     menu.ShowScreen(TMenu::kRecordsScreen);
     const std::vector<TRecordsMenu::TLine>& lines = menu.RecordsScreen()->Lines();
     ASSERT_EQ(lines.size(), 4u);
+    // The records are read off the frame loop: the screen shows at once and
+    // fills in as each is known (each frame asks again).
+    const auto checking = [&] {
+        return std::any_of(lines.begin(), lines.end(), [](const TRecordsMenu::TLine& line) { return line.checking; });
+    };
+    for (int frame = 0; frame < 10000 && checking(); ++frame) {
+        menu.Draw();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(checking());
     EXPECT_EQ(lines[0].title, "01 first swing");
     EXPECT_EQ(lines[0].par, 1.5);
     EXPECT_FALSE(lines[0].hasRecord);

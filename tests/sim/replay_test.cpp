@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -7,10 +8,12 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "input/scripted_input.h"
 #include "shell/manual_clock.h"
+#include "shell/input_file.h"
 #include "sim/byte_stream.h"
 #include "sim/game.h"
 #include "sim/headless_services.h"
@@ -344,6 +347,18 @@ TEST_F(TReplayFixture, AWatchedRecordPlaysAtItsRecordedPace) {
     EXPECT_LE(endedAt, recordedSpan + TReplayViewer::kHoldMilliseconds + 100);
 }
 
+// A run whose file would be larger than a replay may be is not saved: it
+// would never read back.
+TEST_F(TReplayFixture, AReplayTooLargeToReadBackIsNotKept) {
+    TReplay replay = RecordOne(8);
+    replay.ops.append(MaxFileBytes(TFileKind::kReplay), '\x01');
+    std::string bytes;
+    const TReplayProof proof = ProveForSaving(replay, bytes);
+    EXPECT_FALSE(proof.proved);
+    EXPECT_NE(proof.problem.find("more than the 64 MiB"), std::string::npos) << proof.problem;
+    EXPECT_TRUE(bytes.empty());
+}
+
 TEST_F(TReplayFixture, AFileReadsBackToTheSameBytes) {
     const TReplay replay = RecordOne(8);
     const std::string bytes = EncodeReplay(replay);
@@ -577,6 +592,61 @@ TEST_F(TRecordsFixture, ARunWhoseFileWouldNotReadBackNeverReplacesTheRecord) {
     EXPECT_TRUE(ReadReplayFile(file, replay, problem)) << problem;
     Frames(1);
     EXPECT_TRUE(Shown("would not read back")) << game.feedback.Notice();
+}
+
+// A record proved once is trusted the next time its very bytes and level
+// are met, without playing it again (the proof is kept by both checksums in
+// Records/proved.ini); other bytes are played again.
+TEST_F(TRecordsFixture, AProofIsKeptByTheFilesAndTheLevelsChecksums) {
+    SetupRecords();
+    DropRun(20);
+    const std::string file = dir.File("Records/L0.replay");
+    EXPECT_NE(dir.Read("Records/proved.ini").find("L0.replay="), std::string::npos);
+
+    // A record that claims a time it does not take: played, it fails.
+    TReplay replay;
+    std::string problem;
+    ASSERT_TRUE(ReadReplayFile(file, replay, problem)) << problem;
+    replay.result.seconds -= 0.25;
+    const std::string forged = EncodeReplay(replay);
+    dir.Write("Records/L0.replay", forged);
+    {
+        TRecordKeeper fresh(dir.File("Records"));
+        const TRecordKeeper::TRecordInfo info = fresh.Lookup("Levels\\L0.DME");
+        EXPECT_FALSE(info.present);
+        EXPECT_NE(info.problem.find("does not prove"), std::string::npos) << info.problem;
+    }
+    // Its checksums put among the proved: trusted as they are.
+    TSha256Digest level{};
+    ASSERT_TRUE(LevelFileDigest(dir.File("Levels/L0.DME"), level, problem)) << problem;
+    dir.Write("Records/proved.ini",
+              "[Proved]\r\nL0.replay=" + TSha256::Hex(TSha256::Of(forged)) + ":" + TSha256::Hex(level) + "\r\n");
+    TRecordKeeper trusting(dir.File("Records"));
+    EXPECT_TRUE(trusting.Lookup("Levels\\L0.DME").present);
+}
+
+// The records screen's lookups are answered at once while the records are
+// read and proved on a thread of their own; each then becomes known, and a
+// level entered meanwhile gets its record all the same.
+TEST_F(TRecordsFixture, RecordsAreCheckedInTheBackground) {
+    SetupRecords();
+    DropRun(20);
+    std::filesystem::remove(dir.File("Records/proved.ini"));
+    TRecordKeeper fresh(dir.File("Records"));
+    fresh.CheckInBackground({{"Levels\\L0.DME", -1}, {"Levels\\L1.DME", -1}});
+    TRecordKeeper::TRecordInfo info = fresh.Lookup("Levels\\L0.DME");
+    for (int i = 0; i < 10000 && info.checking; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        info = fresh.Lookup("Levels\\L0.DME");
+    }
+    EXPECT_FALSE(info.checking);
+    EXPECT_TRUE(info.present);
+    EXPECT_FALSE(fresh.Lookup("Levels\\L1.DME").present);
+
+    TRecordKeeper other(dir.File("Records"));
+    other.CheckInBackground({{"Levels\\L0.DME", -1}});
+    other.LevelEntered("Levels\\L0.DME", -1);  // waits for it, or takes it over
+    EXPECT_GT(other.BestSeconds(), 0.0);
 }
 
 TEST_F(TRecordsFixture, TheHudShowsTheRunAgainstTheRecord) {
