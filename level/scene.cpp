@@ -139,7 +139,7 @@ private:
     bool Charge(uint64_t bytes) {
         memory_ += bytes;
         const uint64_t consumed = source_.Consumed();
-        if (memory_ > consumed + consumed / 10 + kSceneMemorySlack) return Fail(kSceneOverBudget);
+        if (memory_ > kSceneMemoryRatio * consumed + kSceneMemorySlack) return Fail(kSceneOverBudget);
         return true;
     }
 
@@ -336,6 +336,21 @@ float LeadingFloat(std::string_view text, float fallback) {
 }
 
 }  // namespace
+
+const char* SceneResultReason(int32_t result) {
+    switch (result) {
+        case kSceneCannotOpen: return "the file cannot be opened";
+        case kSceneCannotClose: return "the file cannot be closed";
+        case kSceneNotDme: return "it is not a level file";
+        case kSceneWrongVersion: return "it is a level file of an unknown version";
+        case kSceneCountTooLarge: return "it holds more points than a level may have";
+        case kSceneTruncated: return "the file is cut short";
+        case kSceneUnknownHelper: return "it holds a marker of an unknown kind";
+        case kSceneInconsistent: return "its records contradict each other";
+        case kSceneOverBudget: return "it holds far more records than its size can hold (it is damaged)";
+        default: return "it could not be read";
+    }
+}
 
 void DeriveMaterialSlots(TSceneMaterial& material) {
     uint8_t next = 0;

@@ -32,10 +32,18 @@ enum TSceneResult : int32_t {
     kSceneOverBudget = 10,      // its records would take far more memory than the file holds bytes
 };
 
+// Why a load gave `result`, for a message: "the file is cut short".
+const char* SceneResultReason(int32_t result);
+
 // Largest spline count of a shape, point count of a spline and vertex count
 // of a mesh: it bounds the size of a single allocation.
 constexpr uint32_t kSceneMaxCount = 1u << 20;
-// Memory the records of a scene may take beyond 1.1 times the file's bytes.
+// The records of a scene may take kSceneMemoryRatio times the bytes read
+// plus kSceneMemorySlack. Levels the compiler writes take at most about 1.7
+// times their bytes (many small blocks or strips: each mesh and spline has
+// a fixed size beside its arrays; a marker point takes 3.1, but a level
+// holds few); a file of countless empty records would take 3.6.
+constexpr uint64_t kSceneMemoryRatio = 2;
 constexpr uint64_t kSceneMemorySlack = 16u << 20;
 
 // Materials have six map slots; the value kNoMap marks an empty one.
@@ -207,8 +215,9 @@ public:
     //  9 for a mesh whose material index is not below the material count,
     //    whose vertex count is not a multiple of 3, or whose material has a
     //    map on a UV set the mesh does not have,
-    // 10 when its records would take more memory than 1.1 times the bytes
-    //    read so far and kSceneMemorySlack (a file of countless empty records).
+    // 10 when its records would take more memory than kSceneMemoryRatio
+    //    times the bytes read so far and kSceneMemorySlack (a file of
+    //    countless empty records).
     // Only a regular file of at most MaxFileBytes(TFileKind::kLevel) is read
     // (2 otherwise; `openProblem` says why).
     int32_t Load(const std::string& path);

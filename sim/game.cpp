@@ -27,21 +27,11 @@ std::string Format(const char* format, double value) {
     return text;
 }
 
-const char* SceneResultReason(int32_t result) {
-    switch (result) {
-        case kSceneCannotOpen: return "the file cannot be opened";
-        case kSceneCannotClose: return "the file cannot be closed";
-        case kSceneNotDme: return "it is not a level file";
-        case kSceneWrongVersion: return "it is a level file of an unknown version";
-        case kSceneCountTooLarge: return "it holds more points than a level may have";
-        case kSceneTruncated: return "the file is cut short";
-        case kSceneUnknownHelper: return "it holds a marker of an unknown kind";
-        case kSceneInconsistent: return "its records contradict each other";
-        case kSceneOverBudget: return "it holds far more records than its size can hold (it is damaged)";
-        case TLevelLoadError::kEndlessChain:
-            return "every level of the list starts inside its own end zone, so none can be played";
-        default: return "it could not be read";
+const char* LoadFailureReason(int32_t result) {
+    if (result == TLevelLoadError::kEndlessChain) {
+        return "every level of the list starts inside its own end zone, so none can be played";
     }
+    return SceneResultReason(result);
 }
 
 // What is wrong with a level list that gave no entry.
@@ -62,7 +52,7 @@ std::string TLevelLoadError::Describe() const {
         return "No level to play: the level list \"" + Printable(file_) + "\" " +
                (detail_.empty() ? "lists no level" : detail_) + ".";
     }
-    std::string reason = SceneResultReason(sceneResult_);
+    std::string reason = LoadFailureReason(sceneResult_);
     if (sceneResult_ == kSceneCannotOpen && !detail_.empty()) reason += ": " + detail_;
     return "The level \"" + Printable(file_) + "\" cannot be played: " + reason + " (code " +
            std::to_string(sceneResult_) + ").";

@@ -13,6 +13,10 @@
 
 TRecordKeeper::TRecordKeeper(std::string folder) : folder_(std::move(folder)), proofs_(folder_) {
     recorder_.SetFinishedHandler([this](TReplay&& replay) { Offer(std::move(replay)); });
+    recorder_.SetDroppedHandler([this](const std::string& problem) {
+        latestFinish_ = TFinishNews();
+        Tell("This run is not kept as a record: " + problem + ".");
+    });
 }
 
 TRecordKeeper::~TRecordKeeper() {

@@ -3,36 +3,73 @@
 #include <filesystem>
 #include <system_error>
 
+#include "shell/input_file.h"
 #include "shell/paths.h"
 
 void TReplayRecorder::AttemptStarted(const TAttemptState& state) {
     recording_ = true;
+    outgrown_ = false;
     replay_ = TReplay();
     replay_.start = state;
     ops_ = TReplayOpWriter();
 }
 
+void TReplayRecorder::AttemptEnded() {
+    recording_ = false;
+    outgrown_ = false;
+}
+
 void TReplayRecorder::GameCalled(TGameCall call) {
-    if (recording_) ops_.Call(call);
+    if (!recording_) return;
+    ops_.Call(call);
+    CheckSize();
 }
 
 void TReplayRecorder::ClockRead(TClockCall call, int64_t value, bool ok) {
-    if (recording_) ops_.Clock(call, value, ok);
+    if (!recording_) return;
+    ops_.Clock(call, value, ok);
+    CheckSize();
 }
 
 void TReplayRecorder::KeyboardRead(TReadResult result, const TKeyEvent* events, uint32_t count) {
-    if (recording_) ops_.Keyboard(result, events, count);
+    if (!recording_) return;
+    ops_.Keyboard(result, events, count);
+    CheckSize();
 }
 
 void TReplayRecorder::MouseRead(bool ok, const TMouseState& state, const std::vector<TMouseEvent>& events) {
-    if (recording_) ops_.Mouse(ok, state, events);
+    if (!recording_) return;
+    ops_.Mouse(ok, state, events);
+    CheckSize();
+}
+
+void TReplayRecorder::CheckSize() {
+    if (ops_.Bytes().size() <= MaxFileBytes(TFileKind::kReplay)) return;
+    recording_ = false;
+    outgrown_ = true;
+    ops_ = TReplayOpWriter();
+    replay_ = TReplay();
+}
+
+void TReplayRecorder::Drop() {
+    if (onDropped_) onDropped_(problem_);
 }
 
 void TReplayRecorder::AttemptFinished(const TRunResult& result) {
+    if (outgrown_) {
+        outgrown_ = false;
+        problem_ = "the run lasted longer than a replay can hold (" + DescribeBytes(MaxFileBytes(TFileKind::kReplay)) +
+                   " of recording)";
+        Drop();
+        return;
+    }
     if (!recording_) return;
     recording_ = false;
     problem_.clear();
-    if (!DigestLevel(replay_.start.levelPath)) return;
+    if (!DigestLevel(replay_.start.levelPath)) {
+        Drop();
+        return;
+    }
     replay_.levelDigest = digest_;
     replay_.result = result;
     replay_.ops = ops_.Bytes();

@@ -12,11 +12,14 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "audio/playlist.h"
 #include "level/level.h"
 #include "level/scene.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tools/levelc/outline.h"
 
@@ -817,14 +820,9 @@ TEST(LevelCompiler, TheProgramExitsNonZeroWithTheMessage) {
     const std::string bad = dir.Write("bad.tmj", Map(RoomWith({PointObject(9, "typo", 0, 300)})));
     const std::string good = dir.Write("good.tmj", Map(Room()));
     auto run = [](const std::string& arguments, std::string& output) {
-        const std::string command = std::string(VANTO_LEVELC_PATH) + " " + arguments + " 2>&1";
-        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
-        char buffer[4096];
-        size_t n;
-        output.clear();
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0) output.append(buffer, n);
-        const int status = pclose(pipe.release());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const TProgramRun program = RunProgram(std::string(VANTO_LEVELC_PATH) + " " + arguments);
+        output = program.output;
+        return program.exitCode;
     };
     std::string output;
     EXPECT_EQ(run(bad + " " + dir.File("bad.DME"), output), 1);
@@ -898,4 +896,45 @@ TEST(LevelCompiler, MessagesShowWholeNamesAndUnsignedIds) {
     ASSERT_FALSE(named.ok);
     EXPECT_NE(named.error.find("('wa\\x00ll')"), std::string::npos) << named.error;
     EXPECT_NE(named.error.find("): the name holds a zero byte"), std::string::npos) << named.error;
+}
+
+// A mesh-heavy level, as big as a real one may grow: 100,000 blocks, each
+// four meshes and a spline of its own. It compiles, the game's reader takes
+// it, and the simulator plays it: the ball falls from its start into the
+// end zone below, on to the next level.
+TEST(LevelCompiler, AHundredThousandBlocksCompileAndPlay) {
+    TTempDir dir;
+    constexpr int kBlocks = 100000;
+    std::vector<std::string> objects = {PointObject(1, "VANTO", 100, 100), Rect(2, "END", 50, 300, 100, 100)};
+    objects.reserve(kBlocks + 2);
+    for (int i = 0; i < kBlocks; ++i) {
+        objects.push_back(Rect(i + 3, "block" + std::to_string(i), 1000 + (i % 1000) * 40, (i / 1000) * 40, 20, 20));
+    }
+    const TCompileRun run = CompileText(dir, Map(objects));
+    ASSERT_TRUE(run.ok) << run.error;
+    EXPECT_EQ(run.scene.shapes.size(), size_t{kBlocks});
+    EXPECT_GE(run.scene.meshes.size(), size_t{4 * kBlocks});
+
+    ASSERT_TRUE(WritePlaylist(dir.File("Levels/levels.m3u"),
+                              {{"Levels\\level.DME", "big", 0}, {"Levels\\level.DME", "again", 0}}));
+    const std::string script = dir.Write("run.txt", "frame 28\nframes 200\n");
+    const TProgramRun play =
+        RunProgram(std::string(VANTO_SIM_PATH) + " --game " + dir.Path().string() + " --every 1 --until-level 1 " +
+                   script);
+    ASSERT_EQ(play.exitCode, 0) << play.output.substr(0, 2000);
+    // The ball's height, frame by frame, until the next level is loaded.
+    std::vector<double> heights;
+    std::istringstream lines(play.output);
+    for (std::string line; std::getline(lines, line) && line.find("loaded") == std::string::npos;) {
+        double x = 0.0, y = 0.0;
+        const size_t at = line.find(" ball ");
+        if (at != std::string::npos && std::sscanf(line.c_str() + at, " ball %lf %lf", &x, &y) == 2) {
+            heights.push_back(y);
+        }
+    }
+    ASSERT_GE(heights.size(), 2u) << play.output.substr(0, 2000);
+    EXPECT_GT(heights.front(), -110.0);
+    EXPECT_LT(heights.back(), -250.0);
+    EXPECT_TRUE(std::is_sorted(heights.rbegin(), heights.rend()));
+    EXPECT_NE(play.output.find("level 1 loaded"), std::string::npos);
 }

@@ -359,6 +359,36 @@ TEST_F(TReplayFixture, AReplayTooLargeToReadBackIsNotKept) {
     EXPECT_TRUE(bytes.empty());
 }
 
+// An attempt played on for ever stops being recorded once its recording
+// outgrows a replay: memory stays bounded, and reaching the end zone after
+// that says why the run is not kept. The next attempt is recorded again.
+TEST(ReplayRecorder, AnAttemptThatOutgrowsAReplayIsDroppedWithTheReason) {
+    TReplayRecorder recorder;
+    int finished = 0;
+    std::vector<std::string> dropped;
+    recorder.SetFinishedHandler([&](TReplay&&) { ++finished; });
+    recorder.SetDroppedHandler([&](const std::string& problem) { dropped.push_back(problem); });
+    recorder.AttemptStarted(TAttemptState{});
+    const std::vector<TKeyEvent> burst(1 << 16, TKeyEvent{30, 0x80, 1000, 7, 0});
+    uint64_t fed = 0;
+    while (recorder.Recording() && fed <= 2 * MaxFileBytes(TFileKind::kReplay)) {
+        recorder.KeyboardRead(TReadResult::Ok, burst.data(), static_cast<uint32_t>(burst.size()));
+        fed += burst.size() * 4;
+    }
+    EXPECT_FALSE(recorder.Recording()) << "still recording after " << fed << " bytes of input";
+    EXPECT_GE(fed, MaxFileBytes(TFileKind::kReplay) / 2);
+
+    recorder.AttemptFinished(TRunResult{});
+    EXPECT_EQ(finished, 0);
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_NE(dropped.front().find("longer than a replay can hold (64 MiB"), std::string::npos) << dropped.front();
+    EXPECT_EQ(recorder.Problem(), dropped.front());
+
+    recorder.AttemptStarted(TAttemptState{});
+    recorder.GameCalled(TGameCall::kUpdate);
+    EXPECT_TRUE(recorder.Recording());
+}
+
 TEST_F(TReplayFixture, AFileReadsBackToTheSameBytes) {
     const TReplay replay = RecordOne(8);
     const std::string bytes = EncodeReplay(replay);

@@ -12,27 +12,17 @@
 #include "level/scene_writer.h"
 #include "sim/headless_game.h"
 #include "sim/input_script.h"
+#include "tests/support/run_program.h"
 #include "tests/support/scene_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-struct TRun {
-    int exitCode = -1;
-    std::string output;
-};
+using TRun = TProgramRun;
 
 // `prefix`: shell commands before the simulator's, such as a limit.
 TRun RunSim(const std::string& arguments, const std::string& prefix = {}) {
-    TRun run;
-    const std::string command = prefix + std::string(VANTO_SIM_PATH) + " " + arguments + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0) run.output.append(buffer, n);
-    const int status = pclose(pipe.release());
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunProgram(prefix + std::string(VANTO_SIM_PATH) + " " + arguments);
 }
 
 // Two levels: in the first the ball hangs under a ceiling above an end zone,

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "level/collision.h"
@@ -118,7 +119,7 @@ private:
     void Warn(const std::string& text) { warnings_.push_back(text); }
 
     void CheckUnusedProperties(const TPropertySet& set, const std::string& where, bool isMap) {
-        for (const TMapProperty& property : set.properties) {
+        for (const TMapProperty& property : set.All()) {
             if (kOutlineProperties.count(property.name) || (isMap && kMapOnlyProperties.count(property.name))) {
                 continue;
             }
@@ -127,7 +128,7 @@ private:
     }
 
     void CheckObjectProperties(const TSource& source, const std::set<std::string>& known) {
-        for (const TMapProperty& property : source.object->properties.properties) {
+        for (const TMapProperty& property : source.object->properties.All()) {
             if (!known.count(property.name)) Warn(source.Describe() + ": property '" + property.name + "' is not used");
         }
     }
@@ -137,15 +138,20 @@ private:
     // 1 the layer, 2 the map.
     const TMapProperty* Find(const TSource& source, const std::string& name, bool inherited,
                              int* level = nullptr) const {
-        const std::string alias = name == "colour" ? "color" : name == "backdrop_colour" ? "backdrop_color" : "";
-        std::vector<const TPropertySet*> sets{&source.object->properties};
+        static const std::string kColourAlias = "color";
+        static const std::string kBackdropColourAlias = "backdrop_color";
+        const std::string* alias = name == "colour"            ? &kColourAlias
+                                   : name == "backdrop_colour" ? &kBackdropColourAlias
+                                                               : nullptr;
+        const TPropertySet* sets[3] = {&source.object->properties, nullptr, nullptr};
+        size_t setCount = 1;
         if (inherited) {
-            sets.push_back(&source.layer->properties);
-            sets.push_back(&map_.properties);
+            sets[setCount++] = &source.layer->properties;
+            sets[setCount++] = &map_.properties;
         }
-        for (size_t i = 0; i < sets.size(); ++i) {
+        for (size_t i = 0; i < setCount; ++i) {
             const TMapProperty* p = sets[i]->Find(name);
-            if (!p && !alias.empty()) p = sets[i]->Find(alias);
+            if (!p && alias) p = sets[i]->Find(*alias);
             if (p) {
                 if (level) *level = static_cast<int>(i);
                 return p;
@@ -366,8 +372,8 @@ private:
     void AddOutline(const TSource& source, bool closed) {
         const TMapObject& object = *source.object;
         CheckObjectProperties(source, kOutlineProperties);
-        std::vector<TVec2> plane;
-        for (const TVec2& point : object.MapPoints()) plane.push_back(PlanePoint(point));
+        std::vector<TVec2> plane = object.MapPoints();
+        for (TVec2& point : plane) point = PlanePoint(point);
         const std::string problem = OutlineProblem(plane, closed);
         if (!problem.empty()) source.Fail(problem);
 
@@ -391,7 +397,7 @@ private:
         if (block) {
             const TExtrusion extrusion{-look.depth * 0.5f, look.depth * 0.5f, look.textureScale};
             if (!BuildBlock(plane, extrusion, meshes)) source.Fail("the outline cannot be cut into triangles");
-            blocks_.push_back({source, plane});
+            blocks_.push_back({source, std::move(plane)});
         } else {
             const TExtrusion extrusion{kStripFront, std::max(look.depth * 0.5f, kStripFront + 2.0f), look.textureScale};
             BuildStrip(plane, closed, look.width, extrusion, meshes);
@@ -406,9 +412,9 @@ private:
 
     void AddSpline(const TSource& source, const std::vector<TVec2>& plane, bool closed) {
         const std::string& name = source.object->name;
-        size_t index = 0;
-        while (index < scene_.shapes.size() && scene_.shapes[index].name != name) ++index;
-        if (index == scene_.shapes.size()) {
+        const auto [found, added] = shapeIndexByName_.emplace(name, scene_.shapes.size());
+        const size_t index = found->second;
+        if (added) {
             TSceneShape shape;
             shape.name = name;
             shape.nameHash = NameHash(name);
@@ -420,6 +426,7 @@ private:
         TSceneShape& shape = scene_.shapes[index];
         TSceneSpline spline;
         spline.closed = closed ? 1 : 0;
+        spline.points.reserve(plane.size());
         for (const TVec2& point : plane) {
             const TVec3f p = ScenePoint(point, 0.0f);
             spline.points.push_back(p);
@@ -641,11 +648,10 @@ private:
     // deadly look is never worn by anything safe.
     void NoteTexture(const TSource& source, const std::string& texture, bool deadly) {
         if (texture.empty()) return;
-        if (deadly) {
-            deadlyTextures_.emplace(texture, source.Describe());
-        } else {
-            safeTextures_.emplace(texture, source.Describe());
-        }
+        // The first outline wearing it is named; describing every one would
+        // cost a string per outline.
+        std::map<std::string, std::string>& wearers = deadly ? deadlyTextures_ : safeTextures_;
+        if (wearers.find(texture) == wearers.end()) wearers.emplace(texture, source.Describe());
     }
 
     void WarnDangerLookShared() {
@@ -735,6 +741,7 @@ private:
     std::vector<std::string> warnings_;
     std::vector<TSource> helperSources_;               // parallel to the scene's helpers
     std::vector<std::vector<TSource>> splineSources_;  // per shape, per spline
+    std::unordered_map<std::string, size_t> shapeIndexByName_;  // outlines of one name share a shape
     std::vector<std::pair<TSource, std::vector<TVec2>>> blocks_;
     std::map<std::string, std::string> deadlyTextures_;  // texture -> the first deadly outline wearing it
     std::map<std::string, std::string> safeTextures_;    // texture -> the first safe outline (or backdrop)
@@ -788,7 +795,8 @@ bool CompileLevelFile(const std::string& mapPath, const std::string& outputPath,
         check.lights.size() != made.lights.size() || check.helpers.size() != made.helpers.size() ||
         check.shapes.size() != made.shapes.size() || check.meshes.size() != made.meshes.size()) {
         std::filesystem::remove(partial, fsError);
-        error = outputPath + ": the written level does not read back (scene result " + std::to_string(result) + ")";
+        error = outputPath + ": the written level does not read back as the game reads it: " +
+                (result == kSceneLoaded ? "its records differ" : SceneResultReason(result));
         return false;
     }
     std::filesystem::rename(partial, outputPath, fsError);

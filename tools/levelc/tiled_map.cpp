@@ -173,7 +173,8 @@ void ParseLayers(const json& list, const std::string& prefix, double offsetX, do
         const double x = offsetX + Number(node, "offsetx", 0.0, context);
         const double y = offsetY + Number(node, "offsety", 0.0, context);
         TPropertySet properties = inherited;
-        for (const TMapProperty& property : ParseProperties(node, context).properties) properties.Set(property);
+        const TPropertySet own = ParseProperties(node, context);
+        for (const TMapProperty& property : own.All()) properties.Set(property);
 
         if (type == "objectgroup") {
             TMapLayer layer;
@@ -182,6 +183,7 @@ void ParseLayers(const json& list, const std::string& prefix, double offsetX, do
             layer.properties = properties;
             if (const json* objects = Member(node, "objects")) {
                 if (!objects->is_array()) context.Fail("'objects' is not a list");
+                layer.objects.reserve(objects->size());
                 for (const json& object : *objects) layer.objects.push_back(ParseObject(object, x, y, context));
             }
             map.layers.push_back(std::move(layer));
@@ -205,20 +207,17 @@ void ParseLayers(const json& list, const std::string& prefix, double offsetX, do
 }  // namespace
 
 const TMapProperty* TPropertySet::Find(const std::string& name) const {
-    for (const TMapProperty& property : properties) {
-        if (property.name == name) return &property;
-    }
-    return nullptr;
+    const auto found = indexByName_.find(name);
+    return found == indexByName_.end() ? nullptr : &properties_[found->second];
 }
 
 void TPropertySet::Set(const TMapProperty& property) {
-    for (TMapProperty& existing : properties) {
-        if (existing.name == property.name) {
-            existing = property;
-            return;
-        }
+    const auto [found, added] = indexByName_.emplace(property.name, properties_.size());
+    if (added) {
+        properties_.push_back(property);
+    } else {
+        properties_[found->second] = property;
     }
-    properties.push_back(property);
 }
 
 const char* MapObjectKindName(TMapObjectKind kind) {

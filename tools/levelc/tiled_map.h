@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/vector_math.h"
@@ -34,14 +35,20 @@ struct TMapProperty {
     bool flag = false;
 };
 
+// Properties in the order they were first set, found by name in constant
+// time: a map may carry many thousands, and every object looks up a dozen.
 class TPropertySet {
 public:
     // The property called `name`, or null.
     const TMapProperty* Find(const std::string& name) const;
-    // Adds `property`, replacing one of the same name.
+    // Adds `property`, replacing one of the same name in its place.
     void Set(const TMapProperty& property);
 
-    std::vector<TMapProperty> properties;
+    const std::vector<TMapProperty>& All() const { return properties_; }
+
+private:
+    std::vector<TMapProperty> properties_;
+    std::unordered_map<std::string, size_t> indexByName_;
 };
 
 enum class TMapObjectKind {
