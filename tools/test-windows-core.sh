@@ -52,4 +52,16 @@ cmake --build "$cross" --parallel "$(nproc)"
 if [ "${VANTO_WINDOWS_BUILD_ONLY:-0}" = 1 ]; then
   exit 0
 fi
-cd "$cross" && ctest --output-on-failure --timeout 600 -j "$(nproc)"
+cd "$cross"
+# Now and then the Linux loader under Wine trips over its own bookkeeping as a
+# program ends ("Inconsistency detected by ld.so: dl-fini.c"), after the test
+# itself passed, on a loaded machine: then the failed tests run once more, and
+# fail the run when they fail again.
+status=0
+ctest --output-on-failure --timeout 600 -j "$(nproc)" || status=$?
+if [ "$status" -ne 0 ] && grep -q "Inconsistency detected by ld.so" Testing/Temporary/LastTest.log; then
+  echo "The loader under Wine failed as a program ended; the tests that failed run once more"
+  status=0
+  ctest --output-on-failure --timeout 600 --rerun-failed || status=$?
+fi
+exit "$status"
