@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "level/marker_targets.h"
+#include "base/marker_targets.h"
 
 // Numbers of the global effects, by position in the effects list.
 namespace effect_number {

@@ -11,8 +11,8 @@
 
 #include "fuzz/fuzz_workspace.h"
 #include "fuzz/replay_level.h"
-#include "sim/replay_file.h"
-#include "sim/replay_player.h"
+#include "replay/replay_file.h"
+#include "replay/replay_player.h"
 
 namespace {
 

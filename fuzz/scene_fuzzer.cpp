@@ -7,7 +7,7 @@
 
 #include "fuzz/fuzz_workspace.h"
 #include "level/scene.h"
-#include "sim/headless_game.h"
+#include "headless/headless_game.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "shell/message_box.h"
-#include "sim/game_services.h"
+#include "base/game_services.h"
 
 struct TTextureEntry {
     uint32_t hash = 0;     // NameHash of the name

@@ -13,7 +13,7 @@
 #include "input/input.h"
 #include "shell/profile_file.h"
 #include "shell/settings.h"
-#include "sim/game_services.h"
+#include "base/game_services.h"
 
 class TGame;
 class TLevelProgress;

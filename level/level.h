@@ -13,7 +13,7 @@
 
 #include "level/helpers.h"
 #include "level/level_index.h"
-#include "level/marker_targets.h"
+#include "base/marker_targets.h"
 #include "level/scene.h"
 #include "shell/settings.h"
 #include "base/game_event.h"

@@ -8,7 +8,7 @@
 #include "shell/paths.h"
 #include "sim/game.h"
 #include "sim/game_clock.h"
-#include "sim/record_keeper.h"
+#include "records/record_keeper.h"
 
 void TLevelsMenu::FillBest(TLine& line) {
     if (!records_) return;

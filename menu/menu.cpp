@@ -4,8 +4,8 @@
 
 #include "audio/playlist.h"
 #include "sim/game.h"
-#include "sim/record_keeper.h"
-#include "sim/replay_viewer.h"
+#include "records/record_keeper.h"
+#include "replay/replay_viewer.h"
 
 namespace {
 constexpr int kScreenWidth = 800;

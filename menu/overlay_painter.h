@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "sim/game_services.h"
+#include "base/game_services.h"
 
 class IOverlayPainter {
 public:

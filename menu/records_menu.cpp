@@ -7,7 +7,7 @@
 #include "shell/paths.h"
 #include "sim/game.h"
 #include "sim/game_clock.h"
-#include "sim/record_keeper.h"
+#include "records/record_keeper.h"
 
 std::string TRecordsMenu::TitleOf(const std::string& levelPath) {
     std::string title = FileNameOf(levelPath);

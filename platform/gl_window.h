@@ -23,7 +23,7 @@
 #include "shell/frame_target.h"
 #include "shell/message_box.h"
 #include "shell/settings.h"
-#include "sim/game_services.h"
+#include "base/game_services.h"
 
 struct SDL_Window;
 

@@ -25,8 +25,8 @@
 #include "shell/paths.h"
 #include "shell/settings.h"
 #include "sim/game.h"
-#include "sim/record_keeper.h"
-#include "sim/replay_viewer.h"
+#include "records/record_keeper.h"
+#include "replay/replay_viewer.h"
 
 namespace {
 // What of the settings the game will not take as written, in one message:

@@ -13,7 +13,7 @@
 #include "shell/message_box.h"
 #include "shell/window_events.h"
 #include "sim/game.h"
-#include "sim/replay_viewer.h"
+#include "replay/replay_viewer.h"
 
 struct TLoopServices {
     IWindowEventSource* windowEvents = nullptr;

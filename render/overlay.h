@@ -13,7 +13,7 @@
 #pragma once
 
 #include "render/screen_area.h"
-#include "sim/game_services.h"
+#include "base/game_services.h"
 
 constexpr int kVirtualScreenWidth = 800;
 constexpr int kVirtualScreenHeight = 600;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "render/ball_mesh.h"
-#include "sim/game_services.h"
+#include "base/game_services.h"
 #include "base/vector_math.h"
 
 class TCamera;

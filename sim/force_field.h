@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "level/marker_targets.h"
+#include "base/marker_targets.h"
 #include "base/vector_math.h"
 
 struct TForceField {

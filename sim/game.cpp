@@ -9,7 +9,7 @@
 #include "shell/paths.h"
 #include "shell/profile_file.h"
 #include "shell/text_lines.h"
-#include "sim/record_keeper.h"
+#include "records/record_keeper.h"
 
 namespace {
 

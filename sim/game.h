@@ -35,11 +35,11 @@
 #include "sim/camera.h"
 #include "sim/game_clock.h"
 #include "base/game_event.h"
-#include "sim/game_services.h"
+#include "base/game_services.h"
 #include "sim/physics_world.h"
 #include "sim/play_recorder.h"
 #include "sim/rope.h"
-#include "sim/run_feedback.h"
+#include "hud/run_feedback.h"
 
 // Raised when the level list is empty or a level cannot be loaded. what() is
 // "error"; the file and the scene reader's result tell the player why.

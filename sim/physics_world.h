@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "level/collision.h"
-#include "level/marker_targets.h"
+#include "base/marker_targets.h"
 #include "sim/bodies.h"
 #include "sim/force_field.h"
 #include "base/game_event.h"

@@ -19,7 +19,7 @@
 
 #include "audio/playlist.h"
 #include "level/level.h"
-#include "level/marker_targets.h"
+#include "base/marker_targets.h"
 #include "tests/support/contrast.h"
 #include "tests/e2e/game_session.h"
 #include "tests/support/temp_dir.h"

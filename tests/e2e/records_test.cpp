@@ -15,8 +15,8 @@
 
 #include "audio/playlist.h"
 #include "level/scene_writer.h"
-#include "sim/replay_file.h"
-#include "sim/replay_player.h"
+#include "replay/replay_file.h"
+#include "replay/replay_player.h"
 #include "tests/e2e/game_session.h"
 #include "tests/support/test_levels.h"
 

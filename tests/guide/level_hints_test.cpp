@@ -4,11 +4,11 @@
 
 #include <fstream>
 
-#include "input/scripted_input.h"
+#include "headless/scripted_input.h"
 #include "progress/level_progress.h"
 #include "shell/manual_clock.h"
 #include "sim/game.h"
-#include "sim/headless_services.h"
+#include "headless/headless_services.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_levels.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "input/scripted_input.h"
+#include "headless/scripted_input.h"
 #include "input/tick_input.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <functional>
 #include <thread>
 
-#include "input/scripted_input.h"
+#include "headless/scripted_input.h"
 #include "shell/manual_clock.h"
-#include "sim/headless_services.h"
-#include "sim/record_keeper.h"
-#include "sim/replay_viewer.h"
+#include "headless/headless_services.h"
+#include "records/record_keeper.h"
+#include "replay/replay_viewer.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

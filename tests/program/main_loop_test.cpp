@@ -5,10 +5,10 @@
 #include <deque>
 
 #include "audio/audio_device.h"
-#include "input/scripted_input.h"
+#include "headless/scripted_input.h"
 #include "level/scene_writer.h"
 #include "shell/manual_clock.h"
-#include "sim/headless_services.h"
+#include "headless/headless_services.h"
 #include "tests/support/scene_fixtures.h"
 #include "tests/support/temp_dir.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/headless_game.h"
+#include "headless/headless_game.h"
 #include "tests/support/temp_dir.h"
 
 namespace outline_search {

@@ -6,7 +6,7 @@
 
 #include "audio/playlist.h"
 #include "level/scene_writer.h"
-#include "sim/input_script.h"
+#include "headless/input_script.h"
 #include "tests/support/scene_fixtures.h"
 #include "tests/support/temp_dir.h"
 #include "tools/solve/script_template.h"

@@ -10,8 +10,8 @@
 
 #include "audio/playlist.h"
 #include "level/scene_writer.h"
-#include "sim/headless_game.h"
-#include "sim/input_script.h"
+#include "headless/headless_game.h"
+#include "headless/input_script.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scene_fixtures.h"
 #include "tests/support/temp_dir.h"

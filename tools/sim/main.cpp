@@ -15,10 +15,10 @@
 #include "shell/input_file.h"
 #include "shell/settings.h"
 #include "sim/game_clock.h"
-#include "sim/headless_game.h"
-#include "sim/replay_file.h"
-#include "sim/replay_player.h"
-#include "sim/replay_recorder.h"
+#include "headless/headless_game.h"
+#include "replay/replay_file.h"
+#include "replay/replay_player.h"
+#include "replay/replay_recorder.h"
 
 namespace {
 

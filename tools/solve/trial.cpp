@@ -1,6 +1,6 @@
 #include "tools/solve/trial.h"
 
-#include "sim/headless_game.h"
+#include "headless/headless_game.h"
 
 TTrialResult PlayTrial(const TInputScript& script, const TGoal& goal) {
     TTrialResult result;

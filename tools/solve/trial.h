@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "sim/input_script.h"
+#include "headless/input_script.h"
 
 // An axis-aligned box in game coordinates (y up).
 struct TGoalBox {

@@ -13,8 +13,8 @@
 #include "audio/playlist.h"
 #include "level/scene_writer.h"
 #include "shell/settings.h"
-#include "sim/headless_game.h"
-#include "sim/input_script.h"
+#include "headless/headless_game.h"
+#include "headless/input_script.h"
 #include "shell/input_file.h"
 
 namespace fs = std::filesystem;

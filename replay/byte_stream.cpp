@@ -1,4 +1,4 @@
-#include "sim/byte_stream.h"
+#include "replay/byte_stream.h"
 
 #include <cstring>
 

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "shell/settings.h"
-#include "sim/ghost.h"
-#include "sim/proof_cache.h"
-#include "sim/replay_file.h"
-#include "sim/replay_recorder.h"
+#include "records/ghost.h"
+#include "records/proof_cache.h"
+#include "replay/replay_file.h"
+#include "replay/replay_recorder.h"
 
 class TRecordKeeper {
 public:

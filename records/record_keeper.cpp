@@ -1,4 +1,4 @@
-#include "sim/record_keeper.h"
+#include "records/record_keeper.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include "shell/paths.h"
 #include "shell/text_lines.h"
 #include "sim/game_clock.h"
-#include "sim/replay_player.h"
+#include "replay/replay_player.h"
 
 TRecordKeeper::TRecordKeeper(std::string folder) : folder_(std::move(folder)), proofs_(folder_) {
     recorder_.SetFinishedHandler([this](TReplay&& replay) { Offer(std::move(replay)); });

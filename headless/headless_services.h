@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sim/bodies.h"
-#include "sim/game_services.h"
+#include "base/game_services.h"
 
 // Hands out a new handle for every name it has not seen since the last Clear.
 class TCountingTextureCache final : public ITextureCache {

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "sim/bodies.h"
-#include "sim/replay_file.h"
-#include "sim/replay_player.h"
+#include "replay/replay_file.h"
+#include "replay/replay_player.h"
 #include "sim/rope.h"
 
 struct TGhostPose {

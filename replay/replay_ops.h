@@ -12,7 +12,7 @@
 
 #include "input/input_devices.h"
 #include "shell/clock_tap.h"
-#include "sim/byte_stream.h"
+#include "replay/byte_stream.h"
 #include "sim/play_recorder.h"
 
 struct TReplayOp {

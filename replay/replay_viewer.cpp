@@ -1,4 +1,4 @@
-#include "sim/replay_viewer.h"
+#include "replay/replay_viewer.h"
 
 #include <algorithm>
 

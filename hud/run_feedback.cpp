@@ -1,4 +1,4 @@
-#include "sim/run_feedback.h"
+#include "hud/run_feedback.h"
 
 #include <algorithm>
 #include <cmath>

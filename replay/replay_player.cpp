@@ -1,4 +1,4 @@
-#include "sim/replay_player.h"
+#include "replay/replay_player.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "sim/ghost.h"
+#include "records/ghost.h"
 
 bool TGhost::Load(const TReplay& replay) {
     Clear();

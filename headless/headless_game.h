@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "input/input.h"
-#include "input/scripted_input.h"
+#include "headless/scripted_input.h"
 #include "shell/manual_clock.h"
 #include "sim/game.h"
-#include "sim/headless_services.h"
-#include "sim/input_script.h"
+#include "headless/headless_services.h"
+#include "headless/input_script.h"
 
 class THeadlessGame {
 public:

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sim/game_services.h"
+#include "base/game_services.h"
 
 // One finished run of a level.
 struct TLevelSummary {

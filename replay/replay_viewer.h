@@ -8,9 +8,9 @@
 #include <string>
 
 #include "shell/clock_source.h"
-#include "sim/game_services.h"
-#include "sim/replay_file.h"
-#include "sim/replay_player.h"
+#include "base/game_services.h"
+#include "replay/replay_file.h"
+#include "replay/replay_player.h"
 
 class TReplayViewer {
 public:

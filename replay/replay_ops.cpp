@@ -1,4 +1,4 @@
-#include "sim/replay_ops.h"
+#include "replay/replay_ops.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -12,8 +12,8 @@
 
 #include "input/input.h"
 #include "sim/game.h"
-#include "sim/replay_file.h"
-#include "sim/replay_ops.h"
+#include "replay/replay_file.h"
+#include "replay/replay_ops.h"
 
 // The recorded readings, served in order to the replay's clock and devices.
 class TReplaySource {

@@ -1,4 +1,4 @@
-#include "sim/proof_cache.h"
+#include "records/proof_cache.h"
 
 #include <filesystem>
 #include <system_error>

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "sim/play_recorder.h"
-#include "sim/replay_file.h"
-#include "sim/replay_ops.h"
+#include "replay/replay_file.h"
+#include "replay/replay_ops.h"
 
 class TReplayRecorder final : public IPlayRecorder {
 public:

@@ -1,4 +1,4 @@
-#include "sim/headless_game.h"
+#include "headless/headless_game.h"
 
 #include <cmath>
 #include <cstdio>

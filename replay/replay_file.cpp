@@ -1,4 +1,4 @@
-#include "sim/replay_file.h"
+#include "replay/replay_file.h"
 
 #include <algorithm>
 #include <bitset>
@@ -12,7 +12,7 @@
 #include "shell/atomic_file.h"
 #include "shell/input_file.h"
 #include "shell/settings.h"
-#include "sim/byte_stream.h"
+#include "replay/byte_stream.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sim/input_script.h"
+#include "headless/input_script.h"
 
 #include <charconv>
 #include <sstream>
