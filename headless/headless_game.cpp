@@ -17,13 +17,14 @@ THeadlessGame::THeadlessGame(double tickMilliseconds) : tickMilliseconds_(tickMi
     links.renderer = &renderer_;
     links.levelTextures = &textures_;
     game_->SetLinks(links);
-    game_->SetEventObserver([this](const TGameEvent& e) {
+    callbacks_.onEvent = [this](const TGameEvent& e) {
         frameEvents_.push_back(std::to_string(e.kind) + "/" + std::to_string(e.sample) + "/" +
                                std::to_string(e.slot) + "/" + std::to_string(e.volume));
-    });
-    game_->SetTickObserver([this](int64_t tick) {
+    };
+    callbacks_.onTick = [this](int64_t tick) {
         if (tickObserver_) tickObserver_(tick);
-    });
+    };
+    game_->AddObserver(&callbacks_);
 }
 
 void THeadlessGame::NewGame(uint32_t firstLevel, int32_t entryId) {

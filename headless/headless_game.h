@@ -86,6 +86,7 @@ private:
     THeadlessWindow window_;
     TRecordingRenderer renderer_;
     TCountingTextureCache textures_;
+    TWorldCallbacks callbacks_;
     std::unique_ptr<TGame> game_;
     TGameState state_ = gsPlaying;
     bool releaseAtNextFrame_[2] = {false, false};

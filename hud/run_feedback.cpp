@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "audio/sound_player.h"
+#include "records/record_keeper.h"
 #include "shell/text_lines.h"
+#include "sim/game.h"
 
 namespace {
 
@@ -31,6 +34,69 @@ std::string TRunFeedback::FormatSeconds(double seconds) {
         std::snprintf(text, sizeof text, "%d:%06.3f", minutes, seconds - 60.0 * minutes);
     }
     return text;
+}
+
+TRecordKeeper* TRunFeedback::KeptRecords() const {
+    return records_ != nullptr && records_->Settings().keep ? records_ : nullptr;
+}
+
+void TRunFeedback::GameStarted(const TGame& world) {
+    TRecordKeeper* records = records_;
+    *this = TRunFeedback(records);
+    pars_.Read(TLevelPars::kPath, world.levelList.entries);
+}
+
+void TRunFeedback::RunStarted(const TGame&) { OnRunStarted(); }
+
+void TRunFeedback::Restarting(const TGame& world, TRestartCause cause) {
+    if (!world.hud.feedback) return;
+    if (cause == TRestartCause::kDeath) {
+        OnDeath();
+        if (ISoundPlayer* sound = world.Links().sound) sound->PlayEffect(effect_number::kDeath);
+    } else if (cause == TRestartCause::kCollisionLimit) {
+        OnCollisionLimit(TGame::kMaxCollisions);
+    }
+}
+
+void TRunFeedback::RunFinished(const TGame& world, const TRunResult& result) {
+    // A replay's world ends at its end zone: no next level to show figures over.
+    if (!world.hud.feedback || world.Finished()) return;
+    TLevelSummary summary;
+    summary.seconds = result.seconds;
+    summary.collisions = result.collisions;
+    const TPlaylistEntry* level = world.levelList.Current();
+    summary.par = pars_.Of(level ? level->path : std::string());
+    summary.lastLevel = world.levelList.current + 1 >= world.levelList.Count();
+    summary.totalSeconds = world.clock.gameTime;
+    if (const TRecordKeeper* records = KeptRecords()) {
+        summary.newRecord = records->LatestFinish().newRecord;
+        summary.previousBest = records->LatestFinish().previousBest;
+    }
+    OnLevelFinished(summary);
+    if (ISoundPlayer* sound = world.Links().sound) sound->PlayEffect(effect_number::kFinish);
+}
+
+void TRunFeedback::FrameUpdated(const TGame& world) {
+    if (TRecordKeeper* records = KeptRecords()) {
+        const std::string notice = records->TakeNotice();
+        if (!notice.empty()) ShowNotice(notice);
+    }
+    if (world.hud.feedback) Advance(world.frameTimer.frameTime);
+}
+
+void TRunFeedback::Drawn(const TGame& world, TDrawLayer layer, IGameRenderer& renderer, bool) {
+    if (!world.hud.feedback) return;
+    switch (layer) {
+        case TDrawLayer::kBall:
+            renderer.DrawBallHalo(world.ball, world.interpolationFactor);
+            break;
+        case TDrawLayer::kLevel:
+            renderer.DrawDangerEdges(world.level, Pulse());
+            break;
+        case TDrawLayer::kTop:
+            if (const IGameWindow* window = world.Links().window) Draw(renderer, window->Width(), window->Height());
+            break;
+    }
 }
 
 void TRunFeedback::OnDeath() { flashLeft_ = kFlashSeconds; }

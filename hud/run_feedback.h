@@ -1,14 +1,20 @@
 // What a player is shown beyond the world itself when [Video] feedback is on:
-// a red flash on a death, a word on a restart for too many collisions, the
-// finished level's figures over the next level until its first run starts,
-// and the campaign's end. Presentation only: the game world tells it what
-// happened and it draws; nothing flows back into the simulation.
+// a red flash and a sound on a death, a word on a restart for too many
+// collisions, the finished level's figures (with its par and what became of
+// its record) over the next level until its first run starts, the campaign's
+// end, the notices of the records, the ring round the ball and the glow of
+// the deadly outlines. Presentation only: it observes the game world and
+// draws; nothing flows back into the simulation.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "base/game_services.h"
+#include "hud/level_pars.h"
+#include "sim/world_observer.h"
+
+class TRecordKeeper;
 
 // One finished run of a level.
 struct TLevelSummary {
@@ -23,10 +29,20 @@ struct TLevelSummary {
     double previousBest = -1.0;
 };
 
-class TRunFeedback {
+class TRunFeedback final : public IWorldObserver {
 public:
     static constexpr double kFlashSeconds = 0.4;
     static constexpr double kNoticeSeconds = 2.5;
+
+    // `records` (may be null): whose news the figures tell and whose notices show.
+    explicit TRunFeedback(TRecordKeeper* records = nullptr) : records_(records) {}
+
+    void GameStarted(const TGame& world) override;
+    void RunStarted(const TGame& world) override;
+    void Restarting(const TGame& world, TRestartCause cause) override;
+    void RunFinished(const TGame& world, const TRunResult& result) override;
+    void FrameUpdated(const TGame& world) override;
+    void Drawn(const TGame& world, TDrawLayer layer, IGameRenderer& renderer, bool paused) override;
 
     void OnDeath();
     // The run had more than `allowed` collisions.
@@ -54,7 +70,11 @@ public:
 
 private:
     void PrintCentred(IGameRenderer& renderer, int width, int y, const std::string& text, const TVec3f& colour) const;
+    // The record keeper when records are kept; null otherwise.
+    TRecordKeeper* KeptRecords() const;
 
+    TRecordKeeper* records_;
+    TLevelPars pars_;
     double flashLeft_ = 0.0;
     double time_ = 0.0;
     std::string notice_;

@@ -6,6 +6,7 @@
 #include "menu/menu.h"
 #include "menu/records_menu.h"
 #include "shell/paths.h"
+#include "hud/level_pars.h"
 #include "sim/game.h"
 #include "sim/game_clock.h"
 #include "records/record_keeper.h"
@@ -22,7 +23,8 @@ void TLevelsMenu::Reset() {
     problem_.clear();
     TPlaylist levels;
     levels.Read(TGame::kLevelListPath);
-    const std::map<std::string, double> pars = TGame::ReadLevelPars(TGame::kLevelParPath, levels.entries);
+    TLevelPars pars;
+    pars.Read(TLevelPars::kPath, levels.entries);
     std::vector<std::string> paths;
     for (const TPlaylistEntry& entry : levels.entries) paths.push_back(entry.path);
     const std::vector<bool> open = OpenLevels(paths, progress_, owner_.Settings().openAll);
@@ -36,8 +38,7 @@ void TLevelsMenu::Reset() {
         line.levelPath = paths[index];
         line.listIndex = static_cast<uint32_t>(index);
         line.title = TRecordsMenu::TitleOf(paths[index]);
-        const auto par = pars.find(name);
-        if (par != pars.end()) line.par = par->second;
+        line.par = pars.Of(paths[index]);
         line.stage = progress_.StageOf(paths[index]);
         line.open = open[index];
         lines_.push_back(std::move(line));

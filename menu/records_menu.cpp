@@ -5,6 +5,7 @@
 #include "audio/playlist.h"
 #include "menu/menu.h"
 #include "shell/paths.h"
+#include "hud/level_pars.h"
 #include "sim/game.h"
 #include "sim/game_clock.h"
 #include "records/record_keeper.h"
@@ -31,14 +32,15 @@ void TRecordsMenu::Reset() {
     problem_.clear();
     TPlaylist levels;
     levels.Read(TGame::kLevelListPath);
-    const std::map<std::string, double> pars = TGame::ReadLevelPars(TGame::kLevelParPath, levels.entries);
+    TLevelPars pars;
+    pars.Read(TLevelPars::kPath, levels.entries);
     std::vector<std::string> seen;
     for (size_t index = 0; index < levels.entries.size(); ++index) {
         const TPlaylistEntry& entry = levels.entries[index];
         // A level the list names twice has one record.
         if (std::find(seen.begin(), seen.end(), FileNameOf(entry.path)) != seen.end()) continue;
         seen.push_back(FileNameOf(entry.path));
-        const auto par = pars.find(FileNameOf(entry.path));
+        const double par = pars.Of(entry.path);
         std::vector<int32_t> starts{-1};
         for (int32_t start : records_.OtherStarts(entry.path)) starts.push_back(start);
         for (int32_t start : starts) {
@@ -48,7 +50,7 @@ void TRecordsMenu::Reset() {
             line.startId = start;
             line.title = TitleOf(entry.path);
             if (start >= 0) line.title += " (start " + std::to_string(start) + ")";
-            if (start < 0 && par != pars.end()) line.par = par->second;
+            if (start < 0) line.par = par;
             lines_.push_back(std::move(line));
         }
     }

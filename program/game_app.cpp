@@ -9,6 +9,8 @@
 #include "gfx/texture_loader.h"
 #include "gfx/texture_manager.h"
 #include "guide/level_hints.h"
+#include "hud/hud_extras.h"
+#include "hud/run_feedback.h"
 #include "input/input.h"
 #include "input/key_check.h"
 #include "menu/menu.h"
@@ -107,11 +109,23 @@ int RunGame(const TGameRunOptions& options) {
     links.window = &window;
     links.renderer = &renderer;
     links.levelTextures = &levelTextures;
-    links.records = &records;
     game.SetLinks(links);
 
-    // The records screen plays replays through the game's own drawing.
-    TReplayViewer viewer(clock, TReplayViewer::TLinks{&window, &renderer, &levelTextures});
+    // What is built on the world, in the order it hears of a frame and
+    // draws over it: the records and their ghost, the player aids, the HUD's
+    // extra lines (and, below, how far the player has come).
+    TRunFeedback feedback(&records);
+    THudExtras hudExtras(&records);
+    game.SetRecorder(&records.Recorder());
+    game.AddObserver(&records);
+    game.AddObserver(&feedback);
+    game.AddObserver(&hudExtras);
+
+    // The records screen plays replays through the game's own drawing, the
+    // player aids and the HUD over them as over a game.
+    TRunFeedback viewerFeedback;
+    THudExtras viewerHud;
+    TReplayViewer viewer(clock, TReplayViewer::TLinks{&window, &renderer, &levelTextures, {&viewerFeedback, &viewerHud}});
     records.Configure(ReadRecordSettings());
     menu.SetRecords(&records, &viewer);
 
@@ -129,17 +143,19 @@ int RunGame(const TGameRunOptions& options) {
         std::fprintf(stderr, "vanto: %s\n", notice.c_str());
         window.ShowNotice(notice);
     };
+    TWorldCallbacks progressKeeper;
     if (menuSettings.levelSelect) {
         progress.Load();
         tellProgressFailure();
-        game.SetLevelEnteredObserver([&](const std::string& level) {
+        progressKeeper.onLevelEntered = [&](const std::string& level) {
             progress.Reached(level);
             tellProgressFailure();
-        });
-        game.SetFinishObserver([&](const TRunResult&) {
+        };
+        progressKeeper.onFinish = [&](const TRunResult&) {
             progress.Finished(game.LevelPath());
             tellProgressFailure();
-        });
+        };
+        game.AddObserver(&progressKeeper);
     }
     menu.Configure(menuSettings, &progress);
 

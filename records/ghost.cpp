@@ -30,10 +30,11 @@ void TGhost::Rewind() {
             player_.reset();
             return;
         }
-        player_->Game().SetTickObserver([this](int64_t) {
+        ticks_.onTick = [this](int64_t) {
             const TGame& game = player_->Game();
             if (game.playing && !game.Finished()) Keep(game.RunTicks());
-        });
+        };
+        player_->Game().AddObserver(&ticks_);
     }
     Keep(0);
 }

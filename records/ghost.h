@@ -38,6 +38,8 @@ private:
     void Keep(int64_t runTick);
 
     std::unique_ptr<TReplay> replay_;
+    // Keeps the pose of each tick the ghost's world steps.
+    TWorldCallbacks ticks_;
     std::unique_ptr<TReplayPlayer> player_;
     // The ghost's world after each of its run's ticks, from the one the
     // player's run has reached on (a frame of the replay may run several).

@@ -8,6 +8,7 @@
 #include "shell/input_file.h"
 #include "shell/paths.h"
 #include "shell/text_lines.h"
+#include "sim/game.h"
 #include "sim/game_clock.h"
 #include "replay/replay_player.h"
 
@@ -116,20 +117,35 @@ TRecordKeeper::TEntry TRecordKeeper::Check(const std::string& file) {
     return entry;
 }
 
-void TRecordKeeper::LevelEntered(const std::string& levelPath, int32_t startId) {
+void TRecordKeeper::GameStarted(const TGame&) { Configure(ReadRecordSettings()); }
+
+void TRecordKeeper::LevelEntered(const TGame&, const std::string& levelPath, int32_t startId) {
+    if (settings_.keep) EnterLevel(levelPath, startId);
+}
+
+void TRecordKeeper::AttemptBegan(const TGame&) {
+    if (settings_.keep && ghost_.Loaded()) ghost_.Rewind();
+}
+
+void TRecordKeeper::FrameUpdated(const TGame& world) {
+    if (!settings_.keep) return;
+    const TInput* input = world.Links().input;
+    if (input && input->KeyPressed(world.keys.ghost)) ghostShown_ = !ghostShown_;
+    if (ghostShown_) ghost_.Follow(world.RunTicks(), world.playing);
+}
+
+void TRecordKeeper::Drawn(const TGame& world, TDrawLayer layer, IGameRenderer& renderer, bool) {
+    // Until the run starts the ghost would only cover the player's ball.
+    if (layer != TDrawLayer::kLevel || !settings_.keep || !world.playing) return;
+    if (const TGhostPose* ghost = GhostPose()) renderer.DrawGhost(ghost->ball, world.interpolationFactor);
+}
+
+void TRecordKeeper::EnterLevel(const std::string& levelPath, int32_t startId) {
     currentFile_ = RecordFile(levelPath, startId);
     ghost_.Clear();
     const TEntry& entry = Entry(currentFile_);
     if (!entry.problem.empty()) Tell("The record in " + currentFile_ + " is not used: " + entry.problem + ".");
     if (entry.usable && settings_.ghost) ghost_.Load(entry.replay);
-}
-
-void TRecordKeeper::AttemptBegan() {
-    if (ghost_.Loaded()) ghost_.Rewind();
-}
-
-void TRecordKeeper::FollowPlayer(int64_t runTicks, bool started) {
-    if (ghostShown_) ghost_.Follow(runTicks, started);
 }
 
 const TGhostPose* TRecordKeeper::GhostPose() const { return ghostShown_ ? ghost_.Pose() : nullptr; }

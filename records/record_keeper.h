@@ -8,6 +8,11 @@
 // only ever read whole and proved by playing it before it counts; a file
 // that is damaged, foreign, of a newer version or made on another level is
 // set aside with a message and costs no other level its record.
+//
+// It observes the game world: the level entered looks up its record and
+// loads the ghost, each attempt rewinds the ghost, each frame takes it to
+// the player's tick (G hides it), and it draws the ghost over the level.
+// With [Records] keep off it does nothing of this.
 #pragma once
 
 #include <condition_variable>
@@ -26,8 +31,9 @@
 #include "records/proof_cache.h"
 #include "replay/replay_file.h"
 #include "replay/replay_recorder.h"
+#include "sim/world_observer.h"
 
-class TRecordKeeper {
+class TRecordKeeper final : public IWorldObserver {
 public:
     static constexpr const char* kFolderName = "Records";
 
@@ -38,12 +44,19 @@ public:
     TRecordKeeper(const TRecordKeeper&) = delete;
     TRecordKeeper& operator=(const TRecordKeeper&) = delete;
 
-    // Each new game: whether records are kept and the ghost races.
+    // Whether records are kept and the ghost races; each new game reads
+    // them again from the settings.
     void Configure(const TRecordSettings& settings);
     const TRecordSettings& Settings() const { return settings_; }
-    // What the game world reports every attempt to; a finished one is
-    // offered as a record.
-    IPlayRecorder& Recorder() { return recorder_; }
+    // What the game world reports every attempt to while records are kept;
+    // a finished one is offered as a record.
+    IPlayRecorder& Recorder() { return keptRecorder_; }
+
+    void GameStarted(const TGame& world) override;
+    void LevelEntered(const TGame& world, const std::string& levelPath, int32_t startId) override;
+    void AttemptBegan(const TGame& world) override;
+    void FrameUpdated(const TGame& world) override;
+    void Drawn(const TGame& world, TDrawLayer layer, IGameRenderer& renderer, bool paused) override;
 
     std::string RecordFile(const std::string& levelPath, int32_t startId) const;
 
@@ -55,12 +68,7 @@ public:
 
     // A level was loaded, played from its default start (`startId` -1) or
     // from START<startId>: its record is looked up and the ghost set on it.
-    void LevelEntered(const std::string& levelPath, int32_t startId);
-    // The player's next attempt begins: the ghost starts over too.
-    void AttemptBegan();
-    // The player's run has lasted `runTicks` ticks; `started`: it is on.
-    void FollowPlayer(int64_t runTicks, bool started);
-    void ToggleGhost() { ghostShown_ = !ghostShown_; }
+    void EnterLevel(const std::string& levelPath, int32_t startId);
     bool GhostShown() const { return ghostShown_; }
     // The ghost's ball and rope to draw; null when there is none to show.
     const TGhostPose* GhostPose() const;
@@ -102,6 +110,35 @@ public:
     const TReplay* RecordReplay(const std::string& levelPath, int32_t startId = -1);
 
 private:
+    // Passes what the world reports on to the recorder while records are kept.
+    class TKeptRecorder final : public IPlayRecorder {
+    public:
+        explicit TKeptRecorder(TRecordKeeper& keeper) : keeper_(keeper) {}
+        void AttemptEnded() override { keeper_.recorder_.AttemptEnded(); }
+        void AttemptStarted(const TAttemptState& state) override {
+            if (Kept()) keeper_.recorder_.AttemptStarted(state);
+        }
+        void GameCalled(TGameCall call) override {
+            if (Kept()) keeper_.recorder_.GameCalled(call);
+        }
+        void ClockRead(TClockCall call, int64_t value, bool ok) override {
+            if (Kept()) keeper_.recorder_.ClockRead(call, value, ok);
+        }
+        void KeyboardRead(TReadResult result, const TKeyEvent* events, uint32_t count) override {
+            if (Kept()) keeper_.recorder_.KeyboardRead(result, events, count);
+        }
+        void MouseRead(bool ok, const TMouseState& state, const std::vector<TMouseEvent>& events) override {
+            if (Kept()) keeper_.recorder_.MouseRead(ok, state, events);
+        }
+        void AttemptFinished(const TRunResult& result) override {
+            if (Kept()) keeper_.recorder_.AttemptFinished(result);
+        }
+
+    private:
+        bool Kept() const { return keeper_.settings_.keep; }
+        TRecordKeeper& keeper_;
+    };
+
     struct TEntry {
         bool usable = false;
         TReplay replay;
@@ -119,6 +156,7 @@ private:
     std::string folder_;
     TRecordSettings settings_;
     TReplayRecorder recorder_;
+    TKeptRecorder keptRecorder_{*this};
     std::map<std::string, TEntry> entries_;
     std::string currentFile_;
     TGhost ghost_;

@@ -141,11 +141,12 @@ TReplayPlayer::TReplayPlayer(const TReplay& replay)
     links.input = &input_;
     links.events = &events_;
     game_->SetLinks(links);
-    game_->SetFinishObserver([this](const TRunResult& result) {
+    finish_.onFinish = [this](const TRunResult& result) {
         result_ = result;
         state_ = TState::kFinished;
         source_.answersFreely = true;
-    });
+    };
+    game_->AddObserver(&finish_);
 }
 
 TReplayPlayer::~TReplayPlayer() = default;

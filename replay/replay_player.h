@@ -101,6 +101,7 @@ private:
     std::unique_ptr<TMouse> mouse_;
     TInput input_;
     TEventQueue events_;
+    TWorldCallbacks finish_;
     std::unique_ptr<TGame> game_;
     TState state_ = TState::kReady;
     TRunResult result_;

@@ -14,6 +14,7 @@ bool TReplayViewer::Start(const TReplay& replay, const std::string& title, std::
     links.window = links_.window;
     links.levelTextures = links_.levelTextures;
     player_->Game().SetLinks(links);
+    for (IWorldObserver* observer : links_.observers) player_->Game().AddObserver(observer);
     if (!player_->Start()) {
         problem = player_->Problem();
         Stop();

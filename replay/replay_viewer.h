@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/clock_source.h"
 #include "base/game_services.h"
@@ -25,6 +26,9 @@ public:
         IGameWindow* window = nullptr;
         IGameRenderer* renderer = nullptr;
         ITextureCache* levelTextures = nullptr;
+        // What draws over the replay's world as over the player's (the
+        // player aids and the HUD); not owned.
+        std::vector<IWorldObserver*> observers;
     };
 
     TReplayViewer(IClockSource& clock, const TLinks& links) : clock_(&clock), links_(links) {}

@@ -7,13 +7,9 @@
 
 #include "input/key_check.h"
 #include "shell/paths.h"
-#include "shell/profile_file.h"
 #include "shell/text_lines.h"
-#include "records/record_keeper.h"
 
 namespace {
-
-const TVec3f kHudGreen{0.0f, 1.0f, 0.0f};
 
 // Used when the game runs without a sound player.
 class TNoZoneSounds final : public IZoneSoundTarget {
@@ -75,6 +71,12 @@ void TGame::SetLinks(const TGameLinks& links) {
     if (links_.input) links_.input->SetReadListener(recorder_);
 }
 
+void TGame::AddObserver(IWorldObserver* observer) { observers_.push_back(observer); }
+
+void TGame::RemoveObserver(IWorldObserver* observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
 void TGame::SetRecorder(IPlayRecorder* recorder) {
     if (recorder_) recorder_->AttemptEnded();
     recorder_ = recorder;
@@ -86,10 +88,8 @@ void TGame::BeginAttempt() {
     if (recorder_) recorder_->AttemptEnded();
     attemptPending_ = true;
     runTicks_ = 0;
-    if (TRecordKeeper* records = Records()) records->AttemptBegan();
+    Notify([&](IWorldObserver& o) { o.AttemptBegan(*this); });
 }
-
-TRecordKeeper* TGame::Records() const { return recordSettings.keep ? links_.records : nullptr; }
 
 int32_t TGame::StartKey() const {
     const TStartPoint* start = level.StartPointInUse();
@@ -129,19 +129,13 @@ void TGame::NewGame(uint32_t firstLevel) {
 
     // Before the first level, which places the reticle by it.
     hud = ReadHudSettings();
-    recordSettings = ReadRecordSettings();
-    if (links_.records) {
-        links_.records->Configure(recordSettings);
-        SetRecorder(recordSettings.keep ? &links_.records->Recorder() : nullptr);
-    }
-    feedback = TRunFeedback();
 
     levelList.Clear();
     TPlaylistReport listReport;
     levelList.Read(kLevelListPath, &listReport);
     if (levelList.Count() == 0) throw TLevelLoadError(kLevelListPath, 0, LevelListProblem(listReport));
-    levelPars_ = ReadLevelPars(kLevelParPath, levelList.entries);
     levelList.current = firstLevel < levelList.Count() ? firstLevel : 0;
+    Notify([&](IWorldObserver& o) { o.GameStarted(*this); });
     LoadLevel(levelList.Current()->path);
 
     clockStarted = false;
@@ -202,8 +196,7 @@ void TGame::LoadOneLevel(const std::string& path) {
     aimPoint = TVec2f(ball.position);
     if (hud.feedback) AimAboveTheBall();
     clock.gameCollisions = 0;
-    if (TRecordKeeper* records = Records()) records->LevelEntered(levelPath_, StartKey());
-    if (levelEnteredObserver_) levelEnteredObserver_(levelPath_);
+    Notify([&](IWorldObserver& o) { o.LevelEntered(*this, levelPath_, StartKey()); });
     BuildLightList();
     StepWorld();
 }
@@ -311,11 +304,24 @@ void TGame::Update() {
     // Stepping by ticks has handled each tick's events already; what is left
     // was posted outside the steps (the in-game menu's restart).
     HandleEvents();
-    if (stepped && tickObserver_) tickObserver_(TickIndexOf(static_cast<uint32_t>(now)));
-    if (TRecordKeeper* records = Records()) records->FollowPlayer(runTicks_, playing);
+    if (stepped) {
+        const int64_t tick = TickIndexOf(static_cast<uint32_t>(now));
+        Notify([&](IWorldObserver& o) { o.TickStepped(*this, tick); });
+    }
     if (hud.fpsLimit) limiter_.LimitFrameRate();
     interpolationFactor = 1.0;
     camera.interpolationFactor = 1.0;
+    AdvanceLook();
+    Notify([&](IWorldObserver& o) { o.FrameUpdated(*this); });
+}
+
+void TGame::AdvanceLook() {
+    BuildLightList();
+    const double frameTime = frameTimer.frameTime;
+    if (frameTime > 1.0) return;
+    for (TSceneMaterial& material : level.scene.materials) {
+        if (material.scrollAxis != 0) material.scrollOffset += static_cast<float>(frameTime * material.scrollSpeed);
+    }
 }
 
 void TGame::UpdateByTicks() {
@@ -345,7 +351,7 @@ void TGame::RunTick(int64_t tick) {
     firstStepOfTick_ = false;
     if (playing) ++runTicks_;
     HandleEvents();
-    if (tickObserver_) tickObserver_(tick);
+    Notify([&](IWorldObserver& o) { o.TickStepped(*this, tick); });
 }
 
 void TGame::Suspend() {
@@ -369,7 +375,7 @@ void TGame::HandleEvents() {
         const bool ofSettlingStep = restarted && !ofEndedRun;
         const TGameEvent event = *queue.TakeNewest();
         if (ofSettlingStep && (event.kind == kEventBallDeath || event.kind == kEventRestartLevel)) {
-            if (eventObserver_) eventObserver_(event);
+            Notify([&](IWorldObserver& o) { o.EventHandled(*this, event); });
             continue;
         }
         const size_t older = queue.Count();
@@ -381,7 +387,7 @@ void TGame::HandleEvents() {
 }
 
 bool TGame::HandleEvent(const TGameEvent& event, bool ofEndedRun) {
-    if (eventObserver_) eventObserver_(event);
+    Notify([&](IWorldObserver& o) { o.EventHandled(*this, event); });
     ISoundPlayer* sound = links_.sound;
     switch (event.kind) {
         case kEventPlaySample:
@@ -389,7 +395,7 @@ bool TGame::HandleEvent(const TGameEvent& event, bool ofEndedRun) {
             break;
         case kEventRestartLevel:
             if (ofEndedRun) break;
-            RestartLevel();
+            RestartRun(TRestartCause::kPlayer);
             return true;
         case kEventBallCollision:
             if (sound) sound->PlayEffect(effect_number::kCollision);
@@ -410,11 +416,7 @@ bool TGame::HandleEvent(const TGameEvent& event, bool ofEndedRun) {
         case kEventBallDeath:
             ++deaths;
             if (ofEndedRun) break;
-            if (hud.feedback) {
-                feedback.OnDeath();
-                if (sound) sound->PlayEffect(effect_number::kDeath);
-            }
-            RestartLevel();
+            RestartRun(TRestartCause::kDeath);
             return true;
         default:
             break;
@@ -424,8 +426,7 @@ bool TGame::HandleEvent(const TGameEvent& event, bool ofEndedRun) {
 
 void TGame::StepWorld() {
     if (clock.gameCollisions > kMaxCollisions) {
-        if (hud.feedback) feedback.OnCollisionLimit(kMaxCollisions);
-        RestartLevel();
+        RestartRun(TRestartCause::kCollisionLimit);
         return;
     }
     physics.Step();
@@ -450,6 +451,11 @@ void TGame::AimAboveTheBall() {
     aimPoint = TVec2f(ball.position) + cursorOffset;
 }
 
+void TGame::RestartRun(TRestartCause cause) {
+    Notify([&](IWorldObserver& o) { o.Restarting(*this, cause); });
+    RestartLevel();
+}
+
 void TGame::FinishLevel() {
     TRunResult result;
     result.seconds = clock.gameTime - runStartGameTime_;
@@ -459,27 +465,13 @@ void TGame::FinishLevel() {
     result.ballPosition = ball.position;
     result.ballVelocity = ball.velocity;
     if (recorder_) recorder_->AttemptFinished(result);
-    if (finishObserver_) finishObserver_(result);
     if (stopAtFinish_) {
         // A replay ends here, with the world as the run left it.
         playing = false;
         finished_ = true;
-        return;
     }
-    if (hud.feedback) {
-        TLevelSummary summary;
-        summary.seconds = result.seconds;
-        summary.collisions = result.collisions;
-        summary.par = ParOf(levelList.Current() ? levelList.Current()->path : std::string());
-        summary.lastLevel = levelList.current + 1 >= levelList.Count();
-        summary.totalSeconds = clock.gameTime;
-        if (TRecordKeeper* records = Records()) {
-            summary.newRecord = records->LatestFinish().newRecord;
-            summary.previousBest = records->LatestFinish().previousBest;
-        }
-        feedback.OnLevelFinished(summary);
-        if (links_.sound) links_.sound->PlayEffect(effect_number::kFinish);
-    }
+    Notify([&](IWorldObserver& o) { o.RunFinished(*this, result); });
+    if (stopAtFinish_) return;
     if (links_.sound) links_.sound->FreeZoneSounds();
     physics.ClearFields();
     if (links_.levelTextures) links_.levelTextures->Clear();
@@ -525,7 +517,7 @@ void TGame::StartRun() {
         clockStarted = true;
     }
     runStartGameTime_ = clock.gameTime;
-    feedback.OnRunStarted();
+    Notify([&](IWorldObserver& o) { o.RunStarted(*this); });
 }
 
 void TGame::HandleInput(TGameState& state) {
@@ -537,7 +529,6 @@ void TGame::HandleInput(TGameState& state) {
     if (input->KeyPressed(key_code::kPrintScreen) && links_.window) links_.window->RequestScreenshot();
     if (input->KeyPressed(key_code::kEscape)) state = gsPause;
     if (input->KeyPressed(key_code::kOutlines)) outlinesShown = !outlinesShown;
-    if (TRecordKeeper* records = Records(); records && input->KeyPressed(keys.ghost)) records->ToggleGhost();
     if (sound) {
         if (input->KeyPressed(keys.nextSong)) sound->NextTrack();
         if (input->KeyPressed(keys.prevSong)) sound->PreviousTrack();
@@ -552,7 +543,7 @@ void TGame::HandleInput(TGameState& state) {
 }
 
 void TGame::ApplyControls(const IControlInput& input, double reelSeconds) {
-    if (input.KeyPressed(keys.reset)) RestartLevel();
+    if (input.KeyPressed(keys.reset)) RestartRun(TRestartCause::kPlayer);
 
     const TMouseState mouse = input.MouseState();
     cursorOffset.x += static_cast<float>(mouse.x);
@@ -614,75 +605,31 @@ void TGame::ShowAimPoint(const TInput& input) {
 
 void TGame::Draw(bool paused) {
     BeginCall(paused ? TGameCall::kDrawPaused : TGameCall::kDraw);
-    if (!paused) {
-        BuildLightList();
-        const double frameTime = frameTimer.frameTime;
-        if (frameTime <= 1.0) {
-            for (TSceneMaterial& material : level.scene.materials) {
-                if (material.scrollAxis != 0) {
-                    material.scrollOffset += static_cast<float>(frameTime * material.scrollSpeed);
-                }
-            }
-        }
-    }
+    DrawPicture(paused);
+}
+
+void TGame::DrawPicture(bool paused) const {
     IGameRenderer* renderer = links_.renderer;
     if (!renderer) return;
-    renderer->DrawBallAndRope(ball, lightList, interpolationFactor);
-    if (hud.feedback) renderer->DrawBallHalo(ball, interpolationFactor);
-    renderer->DrawLevel(level, outlinesShown);
-    if (TRecordKeeper* records = Records()) {
-        // Until the run starts the ghost would only cover the player's ball.
-        const TGhostPose* ghost = playing ? records->GhostPose() : nullptr;
-        if (ghost) renderer->DrawGhost(ghost->ball, interpolationFactor);
-        const std::string notice = records->TakeNotice();
-        if (!notice.empty()) feedback.ShowNotice(notice);
-    }
-    if (hud.feedback) renderer->DrawDangerEdges(level, feedback.Pulse());
-    renderer->DrawAimCursor(aimPoint.x, aimPoint.y, cursorTexture);
-    if (hud.feedback) {
-        if (!paused) feedback.Advance(frameTimer.frameTime);
-        if (links_.window) feedback.Draw(*renderer, links_.window->Width(), links_.window->Height());
-    }
-
-    // With the player aids on, the HUD is outlined so that it reads on any
-    // backdrop, and the prompt stands below the ball instead of over it.
-    const auto print = [&](int x, int y, const std::string& text) {
-        if (hud.feedback) {
-            renderer->PrintOutlinedText(x, y, text, kHudGreen);
-        } else {
-            renderer->PrintText(x, y, text);
-        }
+    const auto drawn = [&](TDrawLayer layer) {
+        Notify([&](IWorldObserver& o) { o.Drawn(*this, layer, *renderer, paused); });
     };
-    // With the player aids on, the lines say what they count: the
-    // collisions against the most a run may have, and which time is which.
-    if (hud.showFps) print(10, 35, Format("FPS: %.0f", frameTimer.fps));
-    if (hud.feedback) {
-        print(10, 50,
-              "Collisions: " + std::to_string(clock.gameCollisions) + "/" + std::to_string(kMaxCollisions) +
-                  " allowed");
-        print(10, 65, "Game time: " + clock.GameTimeText());
-        print(10, 80, "Total play: " + clock.TotalTimeText());
-    } else {
-        print(10, 50, "Collisions: " + std::to_string(clock.gameCollisions));
-        print(10, 65, "Time: " + clock.GameTimeText());
-        print(10, 80, "TT: " + clock.TotalTimeText());
-    }
-    if (const TRecordKeeper* records = Records()) {
-        // The run against the level's record, under the game's clock.
-        print(10, 95, (hud.feedback ? "This run: " : "Run: ") + TGameClock::FormatTime(RunSeconds()));
-        const double best = records->BestSeconds();
-        print(10, 110, best < 0.0 ? std::string("Best: none yet") : "Best: " + TGameClock::FormatTime(best));
-    }
-    if (!playing && promptShown && links_.window) {
-        const char* const prompt = "Press a key to play";
-        const int width = links_.window->Width();
-        const int height = links_.window->Height();
-        if (hud.feedback) {
-            print((width - renderer->TextWidth(prompt)) / 2, height / 2 + 70, prompt);
-        } else {
-            print(width / 2 - 30, height / 2, prompt);
+    renderer->DrawBallAndRope(ball, lightList, interpolationFactor);
+    drawn(TDrawLayer::kBall);
+    renderer->DrawLevel(level, outlinesShown);
+    drawn(TDrawLayer::kLevel);
+    renderer->DrawAimCursor(aimPoint.x, aimPoint.y, cursorTexture);
+    // With the player aids on, their HUD takes the place of this one.
+    if (!hud.feedback) {
+        if (hud.showFps) renderer->PrintText(10, 35, Format("FPS: %.0f", frameTimer.fps));
+        renderer->PrintText(10, 50, "Collisions: " + std::to_string(clock.gameCollisions));
+        renderer->PrintText(10, 65, "Time: " + clock.GameTimeText());
+        renderer->PrintText(10, 80, "TT: " + clock.TotalTimeText());
+        if (!playing && promptShown && links_.window) {
+            renderer->PrintText(links_.window->Width() / 2 - 30, links_.window->Height() / 2, "Press a key to play");
         }
     }
+    drawn(TDrawLayer::kTop);
 }
 
 TAttemptState TGame::CaptureAttemptState() const {
@@ -793,22 +740,4 @@ void TGame::RewindToAttemptState(const TAttemptState& state) {
     level.ResetSoundZones();
     RestoreAttemptState(state);
     BuildLightList();
-}
-
-std::map<std::string, double> TGame::ReadLevelPars(const std::string& path,
-                                                   const std::vector<TPlaylistEntry>& levels) {
-    std::map<std::string, double> pars;
-    TProfileDocument document;
-    if (!document.Load(path)) return pars;
-    for (const TPlaylistEntry& entry : levels) {
-        const std::string name = FileNameOf(entry.path);
-        const std::string text = document.Get("Par", name, "");
-        if (!text.empty()) pars[name] = ParseDoubleLikeAtof(text);
-    }
-    return pars;
-}
-
-double TGame::ParOf(const std::string& levelPath) const {
-    const auto found = levelPars_.find(FileNameOf(levelPath));
-    return found == levelPars_.end() ? -1.0 : found->second;
 }

@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,7 +38,7 @@
 #include "sim/physics_world.h"
 #include "sim/play_recorder.h"
 #include "sim/rope.h"
-#include "hud/run_feedback.h"
+#include "sim/world_observer.h"
 
 // Raised when the level list is empty or a level cannot be loaded. what() is
 // "error"; the file and the scene reader's result tell the player why.
@@ -64,8 +63,6 @@ private:
     std::string detail_;
 };
 
-class TRecordKeeper;
-
 // The services the game world uses; none is owned. Any may be null in a
 // headless run except `events`.
 struct TGameLinks {
@@ -75,8 +72,6 @@ struct TGameLinks {
     IGameWindow* window = nullptr;
     IGameRenderer* renderer = nullptr;
     ITextureCache* levelTextures = nullptr;
-    // The levels' records and the ghost, used as [Records] says.
-    TRecordKeeper* records = nullptr;
 };
 
 class TGame {
@@ -86,9 +81,6 @@ class TGame {
 
 public:
     static constexpr const char* kLevelListPath = "Levels/levels.m3u";
-    // Each campaign level's par, the play time of its solution: "[Par]" with
-    // a "<level file name>=<seconds>" line per level; written by the build.
-    static constexpr const char* kLevelParPath = "Levels/par.ini";
     // With the player aids on, a start puts the reticle this far above the ball.
     static constexpr float kAimStartAbove = 120.0f;
     static constexpr float kCursorRangeX = 370.0f;
@@ -105,21 +97,13 @@ public:
 
     void SetLinks(const TGameLinks& links);
     const TGameLinks& Links() const { return links_; }
-    // Called with every event the world handles, in handling order.
-    void SetEventObserver(std::function<void(const TGameEvent&)> observer) { eventObserver_ = std::move(observer); }
-    // Called after every tick the world has stepped (its steps and events
-    // done) with the tick's index (TickIndexOf).
-    void SetTickObserver(std::function<void(int64_t)> observer) { tickObserver_ = std::move(observer); }
+    // Tells `observer` (not owned) what happens from now on, after the
+    // observers added before it; RemoveObserver before it goes.
+    void AddObserver(IWorldObserver* observer);
+    void RemoveObserver(IWorldObserver* observer);
     // Told every attempt at a level, with every call, clock reading and
     // input read it is made of; null: nobody records.
     void SetRecorder(IPlayRecorder* recorder);
-    // Called when a run reaches an end zone, before the next level loads.
-    void SetFinishObserver(std::function<void(const TRunResult&)> observer) { finishObserver_ = std::move(observer); }
-    // Called when a level has been loaded to be played, with its path as the
-    // level list names it.
-    void SetLevelEnteredObserver(std::function<void(const std::string&)> observer) {
-        levelEnteredObserver_ = std::move(observer);
-    }
 
     // Reads the keys and the level list and loads the list's level at
     // `firstLevel` (the first one when the list is shorter); throws
@@ -136,6 +120,8 @@ public:
     // and input given meanwhile is not played into the level.
     void Suspend();
     void HandleInput(TGameState& state);
+    // Draws the frame from the world as it stands: the drawing changes
+    // nothing (the call itself is one a recording keeps).
     void Draw(bool paused);
 
     void LoadLevel(const std::string& name);
@@ -189,14 +175,6 @@ public:
     // Deaths since NewGame: every death handled, also those a restart in the
     // same tick leaves without a second restart.
     int32_t deaths = 0;
-    TRunFeedback feedback;
-    // [Records], read by NewGame.
-    TRecordSettings recordSettings;
-
-    // Par of a level by its path in the list; below 0 when unknown.
-    double ParOf(const std::string& levelPath) const;
-    static std::map<std::string, double> ReadLevelPars(const std::string& path,
-                                                       const std::vector<TPlaylistEntry>& levels);
 
 private:
     // One level: loaded, placed and settled by one step.
@@ -206,6 +184,12 @@ private:
     void LoadLevelTextures();
     void PlaceMarkers();
     void FinishLevel();
+    void DrawPicture(bool paused) const;
+    // A run starts over: the observers hear why, then the level restarts.
+    void RestartRun(TRestartCause cause);
+    // What changes with the frame's time but only shows: the light list
+    // sorted by the ball's place, the scrolling textures.
+    void AdvanceLook();
     void HandleEvents();
     // Returns true when the event restarted the level. Of an event of a run
     // a restart has just ended only the sounds play and the deaths count:
@@ -230,17 +214,16 @@ private:
     void RestoreAttemptState(const TAttemptState& state);
     void CentreOnBall();
     void AimAboveTheBall();
-    // The record keeper, when records are kept; null otherwise.
-    TRecordKeeper* Records() const;
+    template <typename TCall>
+    void Notify(TCall&& call) const {
+        for (IWorldObserver* observer : observers_) call(*observer);
+    }
     // Which start of the level a run begins at, as records tell them apart:
     // -1 for the level's default start, else the id of the start used.
     int32_t StartKey() const;
 
     TGameLinks links_;
-    std::function<void(const TGameEvent&)> eventObserver_;
-    std::function<void(int64_t)> tickObserver_;
-    std::function<void(const TRunResult&)> finishObserver_;
-    std::function<void(const std::string&)> levelEnteredObserver_;
+    std::vector<IWorldObserver*> observers_;
     IPlayRecorder* recorder_ = nullptr;
     bool attemptPending_ = false;
     bool stopAtFinish_ = false;
@@ -256,7 +239,6 @@ private:
     TPhysicsSettings physicsSettings_;
     TFrameRateLimiter limiter_;
     IClockSource* clockSource_;
-    std::map<std::string, double> levelPars_;
     double runStartGameTime_ = 0.0;
     bool loadingLevel_ = false;
     bool finishedWhileLoading_ = false;

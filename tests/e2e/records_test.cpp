@@ -76,11 +76,14 @@ TRecordPath RecordPath(const TGameSession& game, const std::string& recordFile) 
         TReplayPlayer player(replay);
         if (player.Start()) {
             const TGame& world = player.Game();
-            player.Game().SetTickObserver([&](int64_t) {
+            TWorldCallbacks ticks;
+            ticks.onTick = [&](int64_t) {
                 path.inLevel.push_back(world.ball.position);
                 path.onCamera.push_back(world.ball.position - world.camera.Focus());
-            });
+            };
+            player.Game().AddObserver(&ticks);
             player.PlayToEnd();
+            player.Game().RemoveObserver(&ticks);
         }
         EXPECT_EQ(player.Problem(), "");
     }

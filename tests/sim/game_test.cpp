@@ -9,6 +9,8 @@
 #include "level/scene_writer.h"
 #include "shell/manual_clock.h"
 #include "headless/headless_services.h"
+#include "hud/hud_extras.h"
+#include "hud/run_feedback.h"
 #include "tests/support/scene_fixtures.h"
 #include "tests/support/test_levels.h"
 #include "tests/support/temp_dir.h"
@@ -29,6 +31,9 @@ struct TGameFixture : ::testing::Test {
         links.renderer = &renderer;
         links.levelTextures = &textures;
         game.SetLinks(links);
+        game.AddObserver(&feedback);
+        game.AddObserver(&hudExtras);
+        game.AddObserver(&callbacks);
     }
 
     void WriteLevels(const std::vector<TLevelSpec>& specs) {
@@ -67,6 +72,11 @@ struct TGameFixture : ::testing::Test {
     TRecordingRenderer renderer;
     TCountingTextureCache textures;
     TGame game;
+    // The player aids and their HUD, as the program adds them; and what a
+    // test wants to hear of.
+    TRunFeedback feedback;
+    THudExtras hudExtras;
+    TWorldCallbacks callbacks;
     TGameState state = gsPlaying;
     uint32_t tick = 100;
 };
@@ -276,7 +286,7 @@ TEST_F(TGameFixture, WithFeedbackADeathFlashesAndSoundsAndTheCollisionLimitSaysW
         sound.calls.clear();
         for (int i = 0; i < 40 && game.playing; ++i) Frame(++tick);
         ASSERT_FALSE(game.playing);
-        EXPECT_EQ(game.feedback.Flashing(), feedback);
+        EXPECT_EQ(this->feedback.Flashing(), feedback);
         const bool deathSound = std::find(sound.calls.begin(), sound.calls.end(),
                                           "PlayEffect " + std::to_string(effect_number::kDeath)) != sound.calls.end();
         EXPECT_EQ(deathSound, feedback);
@@ -285,7 +295,7 @@ TEST_F(TGameFixture, WithFeedbackADeathFlashesAndSoundsAndTheCollisionLimitSaysW
         game.clock.gameCollisions = TGame::kMaxCollisions + 1;
         Frame(++tick);
         EXPECT_FALSE(game.playing);
-        EXPECT_EQ(game.feedback.Notice(), feedback ? "More than 3 collisions - back to the start" : "");
+        EXPECT_EQ(this->feedback.Notice(), feedback ? "More than 3 collisions - back to the start" : "");
     }
 }
 
@@ -432,7 +442,7 @@ TEST_F(TGameFixture, AWallStruckBeforeADeathInTheSameFrameIsNotCarriedIntoTheFre
     game.rope.Release();
     game.ball.velocity = {6, -4};
     std::vector<int32_t> handled;
-    game.SetEventObserver([&](const TGameEvent& event) { handled.push_back(event.kind); });
+    callbacks.onEvent = [&](const TGameEvent& event) { handled.push_back(event.kind); };
     Frame(++tick);
     ASSERT_NE(std::find(handled.begin(), handled.end(), kEventBallCollision), handled.end());
     ASSERT_NE(std::find(handled.begin(), handled.end(), kEventBallDeath), handled.end());
@@ -466,7 +476,7 @@ struct TCatchUpFixture : TGameFixture {
     }
     void Start() {
         game.NewGame();
-        game.SetTickObserver([this](int64_t n) { stepped.push_back(n); });
+        callbacks.onTick = [this](int64_t n) { stepped.push_back(n); };
         Stamp(0);
         keyboard.Press(28);
         keyboard.Release(28);
@@ -511,7 +521,7 @@ TEST_F(TCatchUpFixture, InputLandsOnTheTickItWasGivenIn) {
     FrameAtTick(12);  // the shot pause passes
     ASSERT_TRUE(game.clock.canShoot);
     std::vector<bool> flying;
-    game.SetTickObserver([&](int64_t) { flying.push_back(game.rope.flying); });
+    callbacks.onTick = [&](int64_t) { flying.push_back(game.rope.flying); };
     Stamp(14);
     mouse.Move(0, -100);
     mouse.SetButton(0, true);  // seen during tick 15

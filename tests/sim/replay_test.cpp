@@ -17,6 +17,8 @@
 #include "replay/byte_stream.h"
 #include "sim/game.h"
 #include "headless/headless_services.h"
+#include "hud/hud_extras.h"
+#include "hud/run_feedback.h"
 #include "replay/replay_file.h"
 #include "replay/replay_player.h"
 #include "records/record_keeper.h"
@@ -108,8 +110,9 @@ struct TReplayFixture : ::testing::Test {
         game.SetLinks(links);
         game.SetRecorder(&watcher);
         recorder.SetFinishedHandler([this](TReplay&& replay) { replays.push_back(std::move(replay)); });
-        game.SetTickObserver([this](int64_t tick) { watcher.poses.push_back(PoseOf(game, tick)); });
-        game.SetFinishObserver([this](const TRunResult& result) { finished = result; });
+        callbacks.onTick = [this](int64_t tick) { watcher.poses.push_back(PoseOf(game, tick)); };
+        callbacks.onFinish = [this](const TRunResult& result) { finished = result; };
+        game.AddObserver(&callbacks);
     }
 
     void Prepare(int catchUp, const TLevelSpec& spec = DropRoom(), const std::string& more = "") {
@@ -243,6 +246,7 @@ struct TReplayFixture : ::testing::Test {
     TGame game;
     TReplayRecorder recorder;
     TWatchingRecorder watcher;
+    TWorldCallbacks callbacks;
     std::vector<TReplay> replays;
     std::optional<TRunResult> finished;
     TGameState state = gsMenu;
@@ -269,12 +273,14 @@ TEST_P(TReplayAtCatchUp, ARecordedRunReplaysTickForTick) {
     EXPECT_EQ(ops.OpsRead(), replay.opCount);
     EXPECT_EQ(calls.size(), 6u);
 
+    TWorldCallbacks ticks;
     TReplayPlayer player(replay);
     std::vector<TTickPose> replayed;
     // The finishing tick is the last one the recording saw whole.
-    player.Game().SetTickObserver([&](int64_t tick) {
+    ticks.onTick = [&](int64_t tick) {
         if (!player.Game().Finished()) replayed.push_back(PoseOf(player.Game(), tick));
-    });
+    };
+    player.Game().AddObserver(&ticks);
     ASSERT_TRUE(player.Start()) << player.Problem();
     EXPECT_EQ(player.PlayToEnd(), TReplayPlayer::TState::kFinished) << player.Problem();
     EXPECT_TRUE(player.AtEnd());
@@ -543,10 +549,12 @@ TEST_F(TReplayFixture, AChangedLevelIsNamedAsTheReason) {
 
 // The game with records kept, as the shipped settings have it.
 struct TRecordsFixture : TReplayFixture {
-    TRecordsFixture() : keeper(dir.File("Records")) {
-        TGameLinks links = game.Links();
-        links.records = &keeper;
-        game.SetLinks(links);
+    TRecordsFixture() : keeper(dir.File("Records")), feedback(&keeper), hudExtras(&keeper) {
+        // As the program wires them.
+        game.SetRecorder(&keeper.Recorder());
+        game.AddObserver(&keeper);
+        game.AddObserver(&feedback);
+        game.AddObserver(&hudExtras);
     }
     void SetupRecords(const std::string& records = "[Records]\nkeep=1\nghost=1\n") {
         Prepare(8, DropRoom(), records);
@@ -565,6 +573,8 @@ struct TRecordsFixture : TReplayFixture {
     }
 
     TRecordKeeper keeper;
+    TRunFeedback feedback;
+    THudExtras hudExtras;
 };
 
 TEST_F(TRecordsFixture, AFasterRunReplacesTheRecordAndASlowerOneDoesNot) {
@@ -621,7 +631,7 @@ TEST_F(TRecordsFixture, ARunWhoseFileWouldNotReadBackNeverReplacesTheRecord) {
     std::string problem;
     EXPECT_TRUE(ReadReplayFile(file, replay, problem)) << problem;
     Frames(1);
-    EXPECT_TRUE(Shown("would not read back")) << game.feedback.Notice();
+    EXPECT_TRUE(Shown("would not read back")) << feedback.Notice();
 }
 
 // A record proved once is trusted the next time its very bytes and level
@@ -675,7 +685,7 @@ TEST_F(TRecordsFixture, RecordsAreCheckedInTheBackground) {
 
     TRecordKeeper other(dir.File("Records"));
     other.CheckInBackground({{"Levels\\L0.DME", -1}});
-    other.LevelEntered("Levels\\L0.DME", -1);  // waits for it, or takes it over
+    other.EnterLevel("Levels\\L0.DME", -1);  // waits for it, or takes it over
     EXPECT_GT(other.BestSeconds(), 0.0);
 }
 
@@ -706,7 +716,7 @@ TEST_F(TRecordsFixture, ABadRecordIsNamedAndCostsNoOtherLevelItsRecord) {
     state = gsNewGame;
     Frames(2);
     // The notice, set on as many lines as the window needs.
-    EXPECT_EQ(game.feedback.Notice(), "The record in " + dir.File("Records/L0.replay") + " is not used: it is cut short.");
+    EXPECT_EQ(feedback.Notice(), "The record in " + dir.File("Records/L0.replay") + " is not used: it is cut short.");
     EXPECT_TRUE(Shown("short."));
     DropRun(20);
     EXPECT_TRUE(keeper.LatestFinish().newRecord);
@@ -725,12 +735,14 @@ TEST_F(TRecordsFixture, TheGhostRunsTickForTickWithThePlayer) {
     // Where the record's ball is after each tick of its run.
     std::map<int64_t, TVec2> recorded;
     {
+        TWorldCallbacks ticks;
         TReplayPlayer player(record);
-        player.Game().SetTickObserver([&](int64_t) {
+        ticks.onTick = [&](int64_t) {
             if (player.Game().playing && !player.Game().Finished()) {
                 recorded[player.Game().RunTicks()] = player.Game().ball.position;
             }
-        });
+        };
+        player.Game().AddObserver(&ticks);
         ASSERT_TRUE(player.Start());
         player.PlayToEnd();
     }
