@@ -45,7 +45,7 @@ public:
 
     // Reads the "Sound" settings, then opens `device`. kFail when it cannot be
     // opened: the game then runs silent. Call once.
-    int32_t Init(std::unique_ptr<IAudioDevice> device, const std::string& settingsPath = SettingsPath());
+    int32_t Init(std::unique_ptr<IAudioDevice> device, const std::string& settingsPath);
 
     // Appends the playlist's tracks. kFail when the file cannot be opened or
     // lacks the "#EXTM3U" header.

@@ -51,7 +51,7 @@ class TRenderBench {
 public:
     // False, with the reason on stderr, when the window cannot be opened.
     bool Open() {
-        TVideoSettings video = ReadVideoSettings();
+        TVideoSettings video = ReadVideoSettings(SettingsPath());
         video.width = kWidth;
         video.height = kHeight;
         video.fullscreen = false;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "audio/playlist.h"
+#include "shell/paths.h"
 #include "config_tool/config_model.h"
 #include "fuzz/replay_level.h"
 #include "level/scene.h"
@@ -287,7 +288,7 @@ void WriteReplays(const TCorpus& corpus) {
     };
     for (const TSeed& seed : {TSeed{"drop_frame_by_frame.replay", 1, false}, TSeed{"drop_catch_up.replay", 8, false},
                               TSeed{"swing_let_go.replay", 8, true}}) {
-        THeadlessGame run;
+        THeadlessGame run{TSettingsFile(SettingsPath())};
         run.SetCatchUp(seed.catchUp);
         TReplayRecorder recorder;
         std::string bytes;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "fuzz/fuzz_workspace.h"
+#include "shell/paths.h"
 #include "level/scene.h"
 #include "headless/headless_game.h"
 
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (result != kSceneLoaded) return 0;
     CheckLoadedScene(scene);
 
-    THeadlessGame game;
+    THeadlessGame game{TSettingsFile(SettingsPath())};
     try {
         game.NewGame();
         for (const TScriptFrame& frame : setup.frames) {

@@ -5,7 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-THeadlessGame::THeadlessGame(double tickMilliseconds) : tickMilliseconds_(tickMilliseconds) {
+THeadlessGame::THeadlessGame(const ISettingsSource& settings, double tickMilliseconds)
+    : tickMilliseconds_(tickMilliseconds), settings_(settings) {
     clock_.frequency = 1000000;
     input_.Init(&keyboard_, &mouse_, &messages_);
     game_ = std::make_unique<TGame>(clock_);
@@ -16,6 +17,7 @@ THeadlessGame::THeadlessGame(double tickMilliseconds) : tickMilliseconds_(tickMi
     links.window = &window_;
     links.renderer = &renderer_;
     links.levelTextures = &textures_;
+    links.settings = &settings_;
     game_->SetLinks(links);
     callbacks_.onEvent = [this](const TGameEvent& e) {
         frameEvents_.push_back(std::to_string(e.kind) + "/" + std::to_string(e.sample) + "/" +

@@ -17,14 +17,17 @@
 #include "input/input.h"
 #include "headless/scripted_input.h"
 #include "shell/manual_clock.h"
+#include "shell/settings_source.h"
 #include "sim/game.h"
 #include "headless/headless_services.h"
 #include "headless/input_script.h"
 
 class THeadlessGame {
 public:
-    // Reads settings and levels relative to the current directory, like the game.
-    explicit THeadlessGame(double tickMilliseconds = 15.625);
+    // Plays with what `settings` answers now (kept: a headless run never
+    // reads a file for its settings again) and reads the level list and
+    // the levels relative to the current directory, like the game.
+    explicit THeadlessGame(const ISettingsSource& settings, double tickMilliseconds = 15.625);
 
     // Game frames per second; 0 (the default) is one frame per script frame.
     void SetFrameRate(int framesPerSecond) { framesPerSecond_ = framesPerSecond; }
@@ -86,6 +89,7 @@ private:
     THeadlessWindow window_;
     TRecordingRenderer renderer_;
     TCountingTextureCache textures_;
+    TFixedSettings settings_;
     TWorldCallbacks callbacks_;
     std::unique_ptr<TGame> game_;
     TGameState state_ = gsPlaying;

@@ -34,9 +34,9 @@ namespace {
 // What of the settings the game will not take as written, in one message:
 // numbers no run can be played with, keys no keyboard has, one key for two
 // actions. Empty when there is nothing to say.
-std::string SettingsWarnings() {
-    std::string text = DescribeRefusedSettings(RefusedSettings());
-    TKeySettings keys = ReadKeySettings();
+std::string SettingsWarnings(const TSettingsFile& settings) {
+    std::string text = DescribeRefusedSettings(RefusedSettings(settings.Path()));
+    TKeySettings keys = settings.Keys();
     const std::vector<std::string> keyProblems = CheckKeys(keys);
     if (!keyProblems.empty()) {
         text += std::string(text.empty() ? "" : "\n\n") + "Some keys in \"settings.ini\" need a look:";
@@ -47,8 +47,11 @@ std::string SettingsWarnings() {
 }  // namespace
 
 int RunGame(const TGameRunOptions& options) {
+    // Read afresh at each question: a change made with the settings tool
+    // counts from the next new game or level.
+    const TSettingsFile settings(SettingsPath());
     TSdlMessageBox messages;
-    TGLWindow window(messages, ReadVideoSettings());
+    TGLWindow window(messages, ReadVideoSettings(settings.Path()));
     TInput input;
     TSound sound;
     TEventQueue events;
@@ -66,10 +69,10 @@ int RunGame(const TGameRunOptions& options) {
 
     // A settings file that is there but cannot be read leaves the game on its
     // own defaults: the player should know why nothing they set counts.
-    if (const std::string problem = SettingsProblem(SettingsPath()); !problem.empty()) {
+    if (const std::string problem = SettingsProblem(settings.Path()); !problem.empty()) {
         messages.Show("\"settings.ini\" cannot be read: " + problem + ". The game runs on its own defaults.", "Vanto",
                       TMessageButtons::Ok, TMessageIcon::Exclamation);
-    } else if (const std::string warnings = SettingsWarnings(); !warnings.empty()) {
+    } else if (const std::string warnings = SettingsWarnings(settings); !warnings.empty()) {
         std::fprintf(stderr, "vanto: %s\n", warnings.c_str());
         messages.Show(warnings, "Vanto", TMessageButtons::Ok, TMessageIcon::Exclamation);
     }
@@ -109,6 +112,7 @@ int RunGame(const TGameRunOptions& options) {
     links.window = &window;
     links.renderer = &renderer;
     links.levelTextures = &levelTextures;
+    links.settings = &settings;
     game.SetLinks(links);
 
     // What is built on the world, in the order it hears of a frame and
@@ -126,12 +130,12 @@ int RunGame(const TGameRunOptions& options) {
     TRunFeedback viewerFeedback;
     THudExtras viewerHud;
     TReplayViewer viewer(clock, TReplayViewer::TLinks{&window, &renderer, &levelTextures, {&viewerFeedback, &viewerHud}});
-    records.Configure(ReadRecordSettings());
+    records.Configure(settings.Records());
     menu.SetRecords(&records, &viewer);
 
     // How far the player has come, for "Continue" and the level choice:
     // every level loaded to be played is reached, every end zone finishes it.
-    const TMenuSettings menuSettings = ReadMenuSettings();
+    const TMenuSettings menuSettings = ReadMenuSettings(settings.Path());
     TLevelProgress progress(RecordsFolder());
     // A file that cannot be read or saved is told once, not at every level.
     bool progressFailureTold = false;
@@ -182,7 +186,7 @@ int RunGame(const TGameRunOptions& options) {
     while (running && loop.framesPresented == 0) running = loop.Pass();
     const auto enough = [&] { return options.framesToDraw > 0 && loop.framesPresented >= options.framesToDraw; };
     if (running && !enough()) {
-        sound.Init(std::make_unique<TSdlAudioDevice>());  // a silent game when there is no audio device
+        sound.Init(std::make_unique<TSdlAudioDevice>(), settings.Path());  // silent without an audio device
         sound.LoadEffects(kEffectsListPath);
         sound.LoadMusicList(kMusicListPath);
         if (options.framesToDraw > 0) {

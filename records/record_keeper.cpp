@@ -117,7 +117,7 @@ TRecordKeeper::TEntry TRecordKeeper::Check(const std::string& file) {
     return entry;
 }
 
-void TRecordKeeper::GameStarted(const TGame&) { Configure(ReadRecordSettings()); }
+void TRecordKeeper::GameStarted(const TGame& world) { Configure(world.Settings().Records()); }
 
 void TRecordKeeper::LevelEntered(const TGame&, const std::string& levelPath, int32_t startId) {
     if (settings_.keep) EnterLevel(levelPath, startId);

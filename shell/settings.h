@@ -143,18 +143,18 @@ const std::vector<TSettingKey>& AllSettingKeys();
 
 // Why the settings file at `settingsPath` cannot be read (it is not a regular
 // file, too large, UTF-16 text), or empty when it can or is simply missing.
-std::string SettingsProblem(const std::string& settingsPath = SettingsPath());
+std::string SettingsProblem(const std::string& settingsPath);
 
-TVideoSettings ReadVideoSettings(const std::string& settingsPath = SettingsPath());
-THudSettings ReadHudSettings(const std::string& settingsPath = SettingsPath());
-TSoundSettings ReadSoundSettings(const std::string& settingsPath = SettingsPath());
-TPhysicsSettings ReadPhysicsSettings(const std::string& settingsPath = SettingsPath());
-TCameraSettings ReadCameraSettings(const std::string& settingsPath = SettingsPath());
-TKeySettings ReadKeySettings(const std::string& settingsPath = SettingsPath());
-TRecordSettings ReadRecordSettings(const std::string& settingsPath = SettingsPath());
-TMenuSettings ReadMenuSettings(const std::string& settingsPath = SettingsPath());
+TVideoSettings ReadVideoSettings(const std::string& settingsPath);
+THudSettings ReadHudSettings(const std::string& settingsPath);
+TSoundSettings ReadSoundSettings(const std::string& settingsPath);
+TPhysicsSettings ReadPhysicsSettings(const std::string& settingsPath);
+TCameraSettings ReadCameraSettings(const std::string& settingsPath);
+TKeySettings ReadKeySettings(const std::string& settingsPath);
+TRecordSettings ReadRecordSettings(const std::string& settingsPath);
+TMenuSettings ReadMenuSettings(const std::string& settingsPath);
 
 // The values ReadPhysicsSettings and ReadCameraSettings refuse.
-std::vector<TRefusedSetting> RefusedSettings(const std::string& settingsPath = SettingsPath());
+std::vector<TRefusedSetting> RefusedSettings(const std::string& settingsPath);
 // One message naming each of them and what is used instead; empty for none.
 std::string DescribeRefusedSettings(const std::vector<TRefusedSetting>& refused);

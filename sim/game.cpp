@@ -71,6 +71,11 @@ void TGame::SetLinks(const TGameLinks& links) {
     if (links_.input) links_.input->SetReadListener(recorder_);
 }
 
+const ISettingsSource& TGame::Settings() const {
+    static const TFixedSettings kBuiltIn;
+    return links_.settings ? *links_.settings : kBuiltIn;
+}
+
 void TGame::AddObserver(IWorldObserver* observer) { observers_.push_back(observer); }
 
 void TGame::RemoveObserver(IWorldObserver* observer) {
@@ -109,9 +114,9 @@ void TGame::BeginCall(TGameCall call) {
 }
 
 void TGame::NewGame(uint32_t firstLevel) {
-    keys = ReadKeySettings();
+    keys = Settings().Keys();
     CheckKeys(keys);  // a key no keyboard has is the built-in one (the start said so)
-    catchUp = ::ReadPhysicsSettings().catchUp;
+    catchUp = Settings().Physics().catchUp;
     if (links_.input) links_.input->KeepTimeline(catchUp > 1);
     // Ticks count from the start of the game, so that the first frame makes
     // up the time since then like any other.
@@ -128,7 +133,7 @@ void TGame::NewGame(uint32_t firstLevel) {
     }
 
     // Before the first level, which places the reticle by it.
-    hud = ReadHudSettings();
+    hud = Settings().Hud();
 
     levelList.Clear();
     TPlaylistReport listReport;
@@ -181,10 +186,10 @@ void TGame::LoadOneLevel(const std::string& path) {
     ball.velocity = TVec2();
     camera.velocity = TVec3();
 
-    ApplyPhysicsSettings(::ReadPhysicsSettings());
+    ApplyPhysicsSettings(Settings().Physics());
     PlaceMarkers();
     playing = false;
-    ReadCameraSettings();
+    ApplyCameraSettings(Settings().Camera());
 
     ball.position = level.GetStartPosition();
     CentreOnBall();
@@ -232,8 +237,7 @@ void TGame::ApplyPhysicsSettings(const TPhysicsSettings& settings) {
     physics.AddField("gravity", TVec2f(0.0f, 1.0f), 0, s.gravity, 0.0f, kFieldUniform);
 }
 
-void TGame::ReadCameraSettings() {
-    const TCameraSettings s = ::ReadCameraSettings();
+void TGame::ApplyCameraSettings(const TCameraSettings& s) {
     camera.Configure(s.maxSpeedRadius, s.minSpeedRadius, s.maxSpeed, s.z);
 }
 

@@ -28,6 +28,7 @@
 #include "shell/clock_tap.h"
 #include "shell/game_state.h"
 #include "shell/settings.h"
+#include "shell/settings_source.h"
 #include "shell/timer.h"
 #include "sim/attempt_state.h"
 #include "sim/bodies.h"
@@ -72,6 +73,8 @@ struct TGameLinks {
     IGameWindow* window = nullptr;
     IGameRenderer* renderer = nullptr;
     ITextureCache* levelTextures = nullptr;
+    // Where the settings come from; without one, the game's built-in values.
+    const ISettingsSource* settings = nullptr;
 };
 
 class TGame {
@@ -97,6 +100,8 @@ public:
 
     void SetLinks(const TGameLinks& links);
     const TGameLinks& Links() const { return links_; }
+    // The settings source of the links, or the built-in values.
+    const ISettingsSource& Settings() const;
     // Tells `observer` (not owned) what happens from now on, after the
     // observers added before it; RemoveObserver before it goes.
     void AddObserver(IWorldObserver* observer);
@@ -180,7 +185,7 @@ private:
     // One level: loaded, placed and settled by one step.
     void LoadOneLevel(const std::string& path);
     void ApplyPhysicsSettings(const TPhysicsSettings& settings);
-    void ReadCameraSettings();
+    void ApplyCameraSettings(const TCameraSettings& settings);
     void LoadLevelTextures();
     void PlaceMarkers();
     void FinishLevel();

@@ -23,6 +23,7 @@ struct THintsFixture : ::testing::Test {
         links.events = &events;
         links.window = &window;
         links.renderer = &renderer;
+        links.settings = &settings;
         game.SetLinks(links);
         std::string problem;
         EXPECT_TRUE(test_levels::WriteLevels(dir, {test_levels::Room("VANTO", {0, 0})}, problem)) << problem;
@@ -53,6 +54,8 @@ struct THintsFixture : ::testing::Test {
     TEventQueue events;
     THeadlessWindow window;
     TRecordingRenderer renderer;
+    // The test folder's settings file, read as the game reads it.
+    TSettingsFile settings{"settings.ini"};
     TGame game;
     TLevelProgress progress;
     TGameState state = gsPlaying;

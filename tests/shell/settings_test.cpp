@@ -1,6 +1,9 @@
 #include "shell/settings.h"
+#include "shell/settings_source.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "tests/support/temp_dir.h"
 
@@ -74,11 +77,24 @@ TEST(Settings, CatchUpStopsAtASecondOfTicks) {
     }
 }
 
-TEST(Settings, DefaultPathIsTheCurrentDirectory) {
+// The file source reads the file afresh at each question, so that a change
+// made meanwhile counts from the next; a fixed source keeps what it was given.
+TEST(SettingsSource, TheFileIsReadAtEachQuestionAndAFixedSourceKeepsItsAnswers) {
     TTempDir dir;
-    dir.Write("settings.ini", "[Camera]\nz=-900\n");
-    TScopedCurrentDir cd(dir.Path());
-    EXPECT_EQ(ReadCameraSettings().z, -900.0f);
+    const std::string path = dir.Write("settings.ini", "[Camera]\nz=-900\n[Keys]\nreset=59\n");
+    const TSettingsFile file(path);
+    EXPECT_EQ(file.Camera().z, -900.0f);
+    const TFixedSettings fixed(file);
+    dir.Write("settings.ini", "[Camera]\nz=-1200\n[Records]\nkeep=1\n");
+    EXPECT_EQ(file.Camera().z, -1200.0f);
+    EXPECT_TRUE(file.Records().keep);
+    EXPECT_EQ(file.Keys().reset, TKeySettings().reset);
+    EXPECT_EQ(fixed.Camera().z, -900.0f);
+    EXPECT_EQ(fixed.Keys().reset, 59);
+    EXPECT_FALSE(fixed.Records().keep);
+    // Without a file, the game's built-in values; a fixed source made empty has the same.
+    std::filesystem::remove(path);
+    EXPECT_EQ(file.Physics().gravity, TFixedSettings().Physics().gravity);
 }
 
 // A number of the physics or the camera that no run can be played with is

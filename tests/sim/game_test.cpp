@@ -30,6 +30,7 @@ struct TGameFixture : ::testing::Test {
         links.window = &window;
         links.renderer = &renderer;
         links.levelTextures = &textures;
+        links.settings = &settings;
         game.SetLinks(links);
         game.AddObserver(&feedback);
         game.AddObserver(&hudExtras);
@@ -71,6 +72,8 @@ struct TGameFixture : ::testing::Test {
     THeadlessWindow window;
     TRecordingRenderer renderer;
     TCountingTextureCache textures;
+    // The test folder's settings file, read as the game reads it.
+    TSettingsFile settings{"settings.ini"};
     TGame game;
     // The player aids and their HUD, as the program adds them; and what a
     // test wants to hear of.
@@ -218,6 +221,36 @@ TEST_F(TGameFixture, EndZoneLoadsTheNextLevelAtTheMatchingStart) {
     for (int i = 0; i < 40 && game.levelList.current == 1; ++i) Frame(++tick);
     EXPECT_EQ(game.levelList.current, 0u);  // the last level wraps to the first
     EXPECT_EQ(game.level.lastEndId, -1);
+}
+
+// The world asks its settings source at the moments the game always read
+// the file: keys at a new game, the camera (and the physics) at each level
+// loaded. A change made meanwhile waits for that moment; a restart keeps
+// what the level began with.
+TEST_F(TGameFixture, SettingsCountFromTheMomentsTheWorldReadsThem) {
+    TLevelSpec first = Room("VANTO", {0, 0});
+    first.endBoxes = {{"END", {{-50, -150}, {50, -100}}}};
+    first.lines = {{"ceiling", {{-1000, 1500}, {1000, 1500}}}};  // beyond the rope: the ball falls
+    TLevelSpec second = Room("VANTO", {0, 0});
+    WriteLevels({first, second});
+    std::ofstream(dir.File("settings.ini")) << "[Camera]\nz=-900\n";
+    game.NewGame();
+    EXPECT_EQ(game.camera.depth, -900.0f);
+
+    std::ofstream(dir.File("settings.ini")) << "[Camera]\nz=-1200\n[Keys]\nreset=59\n";
+    keyboard.Press(88);  // F12, the reset key the game began with
+    Frame(++tick);
+    keyboard.Release(88);
+    EXPECT_EQ(game.camera.depth, -900.0f);
+    EXPECT_EQ(game.keys.reset, 88);
+
+    StartRun();
+    for (int i = 0; i < 40 && game.levelList.current == 0; ++i) Frame(++tick);
+    ASSERT_EQ(game.levelList.current, 1u);
+    EXPECT_EQ(game.camera.depth, -1200.0f);
+    EXPECT_EQ(game.keys.reset, 88);
+    game.NewGame();
+    EXPECT_EQ(game.keys.reset, 59);
 }
 
 TEST_F(TGameFixture, DeadlyOutlineRestartsTheLevel) {

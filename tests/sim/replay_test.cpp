@@ -107,6 +107,7 @@ struct TReplayFixture : ::testing::Test {
         links.events = &events;
         links.window = &window;
         links.renderer = &renderer;
+        links.settings = &settings;
         game.SetLinks(links);
         game.SetRecorder(&watcher);
         recorder.SetFinishedHandler([this](TReplay&& replay) { replays.push_back(std::move(replay)); });
@@ -243,6 +244,8 @@ struct TReplayFixture : ::testing::Test {
     TEventQueue events;
     THeadlessWindow window;
     TRecordingRenderer renderer;
+    // The test folder's settings file, read as the game reads it.
+    TSettingsFile settings{"settings.ini"};
     TGame game;
     TReplayRecorder recorder;
     TWatchingRecorder watcher;

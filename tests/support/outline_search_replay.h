@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "headless/headless_game.h"
+#include "shell/paths.h"
 #include "tests/support/temp_dir.h"
 
 namespace outline_search {
@@ -78,8 +79,9 @@ struct TReplay {
 inline TReplay ReplayBothWays(const std::string& gameDir, const TInputScript& script) {
     TScopedCurrentDir here(gameDir);
     TReplay replay;
-    THeadlessGame indexed(script.tickMilliseconds);
-    THeadlessGame scanned(script.tickMilliseconds);
+    const TSettingsFile settings(SettingsPath());
+    THeadlessGame indexed(settings, script.tickMilliseconds);
+    THeadlessGame scanned(settings, script.tickMilliseconds);
     indexed.Game().physics.SetOutlineSearch(TPhysicsWorld::TOutlineSearch::kIndex);
     scanned.Game().physics.SetOutlineSearch(TPhysicsWorld::TOutlineSearch::kScan);
     try {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio/playlist.h"
+#include "shell/paths.h"
 #include "level/scene_writer.h"
 #include "headless/headless_game.h"
 #include "headless/input_script.h"
@@ -76,7 +77,7 @@ TEST(InputScript, AimPutsTheCursorOnAWorldPoint) {
     ASSERT_TRUE(ParseInputScript("frame 28\nframe mouse:40,40\nframe +57 aim:300,-120\nframe aim:-2000,900\n", script,
                                  error))
         << error;
-    THeadlessGame run;
+    THeadlessGame run{TSettingsFile(SettingsPath())};
     run.NewGame();
     for (size_t i = 0; i < 3; ++i) run.Frame(script.frames[i]);
     EXPECT_NEAR(run.Game().aimPoint.x, 300.0f, 0.5f);
@@ -146,7 +147,7 @@ namespace {
 // frame per script frame), up to the script's last tick.
 std::vector<std::string> TickStates(const TInputScript& script, int framesPerSecond, int catchUp) {
     std::vector<std::string> states;
-    THeadlessGame run;
+    THeadlessGame run{TSettingsFile(SettingsPath())};
     run.SetFrameRate(framesPerSecond);
     run.SetCatchUp(catchUp);
     run.SetTickObserver([&](int64_t tick) {

@@ -13,6 +13,7 @@
 #endif
 
 #include "shell/input_file.h"
+#include "shell/paths.h"
 #include "shell/settings.h"
 #include "sim/game_clock.h"
 #include "headless/headless_game.h"
@@ -186,11 +187,12 @@ int main(int argc, char** argv) {
     }
 
     if (!EnterGameDirectory(gameDir)) return 2;
-    if (const std::string refused = DescribeRefusedSettings(RefusedSettings()); !refused.empty()) {
+    const TSettingsFile settings(SettingsPath());
+    if (const std::string refused = DescribeRefusedSettings(RefusedSettings(settings.Path())); !refused.empty()) {
         std::fprintf(stderr, "vanto_sim: %s\n", refused.c_str());
     }
 
-    THeadlessGame run(script.tickMilliseconds);
+    THeadlessGame run(settings, script.tickMilliseconds);
     if (scan) run.Game().physics.SetOutlineSearch(TPhysicsWorld::TOutlineSearch::kScan);
     run.SetFrameRate(static_cast<int>(framesPerSecond));
     run.SetCatchUp(static_cast<int>(catchUp));

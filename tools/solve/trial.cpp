@@ -1,10 +1,11 @@
 #include "tools/solve/trial.h"
+#include "shell/paths.h"
 
 #include "headless/headless_game.h"
 
 TTrialResult PlayTrial(const TInputScript& script, const TGoal& goal) {
     TTrialResult result;
-    THeadlessGame run(script.tickMilliseconds);
+    THeadlessGame run(TSettingsFile(SettingsPath()), script.tickMilliseconds);
     run.NewGame(goal.level, goal.entryId);
     TGame& game = run.Game();
     const uint32_t level = game.levelList.current;

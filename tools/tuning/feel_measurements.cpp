@@ -1,4 +1,5 @@
 #include "tools/tuning/feel_measurements.h"
+#include "shell/paths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,7 +78,7 @@ public:
             throw std::runtime_error("cannot write a measurement level: " + problem);
         }
         InDirectory(dir_, [&] {
-            THeadlessGame run(kTickMilliseconds);
+            THeadlessGame run(TSettingsFile(SettingsPath()), kTickMilliseconds);
             run.NewGame();
             play(run);
         });
@@ -302,7 +303,7 @@ std::vector<TCameraLag> MeasureCameraLag(const std::string& gameDir, const std::
 
             TCameraLag lag;
             lag.level = name;
-            THeadlessGame run(script.tickMilliseconds);
+            THeadlessGame run(TSettingsFile(SettingsPath()), script.tickMilliseconds);
             run.NewGame(index);
             TGame& game = run.Game();
             for (const TScriptFrame& frame : script.frames) {
