@@ -238,41 +238,30 @@ void TransferInput(TArchive& a, TInputState& input) {
     });
 }
 
+// One field of the world's part (VisitWorldFields) of a state.
+template <typename TArchive>
+void TransferField(TArchive& a, TPlayer& ball) {
+    TransferBody(a, ball);
+    a(ball.swingRequest);
+}
+template <typename TArchive>
+void TransferField(TArchive& a, TRope& rope) { TransferRope(a, rope); }
+template <typename TArchive>
+void TransferField(TArchive& a, TCamera& camera) { TransferCamera(a, camera); }
+template <typename TArchive>
+void TransferField(TArchive& a, TVec2f& v) { TransferVec(a, v); }
+template <typename TArchive>
+void TransferField(TArchive& a, TTimerState& timer) { TransferTimer(a, timer); }
+template <typename TArchive, typename TNumber, typename = std::enable_if_t<std::is_arithmetic_v<TNumber>>>
+void TransferField(TArchive& a, TNumber& value) { a(value); }
+
 template <typename TArchive>
 void TransferAttempt(TArchive& a, TAttemptState& s) {
     a(s.levelPath);
     a(s.lastEndId);
     a.Sequence(s.zonesInside, uint64_t{1} << 24, [&](uint8_t& inside) { a(inside); });
     TransferSettings(a, s);
-
-    TransferBody(a, s.ball);
-    a(s.ball.swingRequest);
-    TransferRope(a, s.rope);
-    TransferCamera(a, s.camera);
-    TransferVec(a, s.aimPoint);
-    TransferVec(a, s.cursorOffset);
-
-    a(s.gameTime);
-    a(s.totalTime);
-    a(s.gameCollisions);
-    a(s.running);
-    a(s.canShoot);
-    a(s.sinceLastShot);
-    a(s.shotInterval);
-    TransferTimer(a, s.clockTimer);
-
-    a(s.frameStamp);
-    a(s.now);
-    a(s.interpolationFactor);
-    a(s.playing);
-    a(s.clockStarted);
-    a(s.outlinesShown);
-    a(s.lastTick);
-    a(s.resync);
-    a(s.runStartGameTime);
-    a(s.runTicks);
-    TransferTimer(a, s.frameTimer);
-    TransferTimer(a, s.limiterTimer);
+    VisitWorldFields([&](auto& field) { TransferField(a, field); }, s);
 
     s.tickInput.VisitFields([&](auto& field) {
         using TField = std::remove_reference_t<decltype(field)>;
@@ -395,8 +384,8 @@ bool DecodeReplay(std::string_view bytes, TReplay& replay, std::string& problem)
     const TAttemptState& start = read.start;
     // The clock readings are milliseconds of a 32-bit tick count.
     constexpr double kLatestMilliseconds = 4294967295.0;
-    if (!(start.now >= 0 && start.now <= kLatestMilliseconds) || start.lastTick < 0 || start.runTicks < 0 ||
-        start.lastTick > static_cast<int64_t>(kLatestMilliseconds) || start.physics.catchUp > TPhysicsSettings::kMaxCatchUp) {
+    if (!(start.now >= 0 && start.now <= kLatestMilliseconds) || start.step.lastTick < 0 || start.step.runTicks < 0 ||
+        start.step.lastTick > static_cast<int64_t>(kLatestMilliseconds) || start.physics.catchUp > TPhysicsSettings::kMaxCatchUp) {
         problem = "it is damaged (its clock or its catch-up cannot be)";
         return false;
     }

@@ -33,6 +33,11 @@ public:
 
     const TTimerState& State() const { return *this; }
     void Restore(const TTimerState& state) { static_cast<TTimerState&>(*this) = state; }
+    // Takes what `state` measured; the timer keeps its clock.
+    TTimer& operator=(const TTimerState& state) {
+        Restore(state);
+        return *this;
+    }
 
 private:
     IClockSource* clock_;

@@ -55,7 +55,7 @@ std::string TLevelLoadError::Describe() const {
 }
 
 TGame::TGame(IClockSource& clock)
-    : clockTap_(clock), clock(clockTap_), frameTimer(clockTap_), limiter_(clockTap_), clockSource_(&clockTap_) {
+    : clockTap_(clock), clock(clockTap_), frameTimer(clockTap_), limiter(clockTap_), clockSource_(&clockTap_) {
     ball.rope = &rope;
 }
 
@@ -92,7 +92,7 @@ void TGame::SetRecorder(IPlayRecorder* recorder) {
 void TGame::BeginAttempt() {
     if (recorder_) recorder_->AttemptEnded();
     attemptPending_ = true;
-    runTicks_ = 0;
+    step.runTicks = 0;
     Notify([&](IWorldObserver& o) { o.AttemptBegan(*this); });
 }
 
@@ -120,8 +120,8 @@ void TGame::NewGame(uint32_t firstLevel) {
     if (links_.input) links_.input->KeepTimeline(catchUp > 1);
     // Ticks count from the start of the game, so that the first frame makes
     // up the time since then like any other.
-    resync_ = true;
-    lastTick_ = TickIndexOf(clockSource_->TickCount());
+    step.resync = true;
+    step.lastTick = TickIndexOf(clockSource_->TickCount());
     if (links_.window) {
         TTextureHandle texture = 0;
         if (links_.window->LoadTexture("Textures/vanto.png", texture)) links_.window->SetBallTexture(texture);
@@ -301,7 +301,7 @@ void TGame::Update() {
         for (int pass = 0; pass < kStepsPerTick; ++pass) {
             if (playing) StepWorld();
         }
-        if (playing) ++runTicks_;
+        if (playing) ++step.runTicks;
         frameStamp = now;
         stepped = true;
     }
@@ -312,7 +312,7 @@ void TGame::Update() {
         const int64_t tick = TickIndexOf(static_cast<uint32_t>(now));
         Notify([&](IWorldObserver& o) { o.TickStepped(*this, tick); });
     }
-    if (hud.fpsLimit) limiter_.LimitFrameRate();
+    if (hud.fpsLimit) limiter.LimitFrameRate();
     interpolationFactor = 1.0;
     camera.interpolationFactor = 1.0;
     AdvanceLook();
@@ -330,19 +330,19 @@ void TGame::AdvanceLook() {
 
 void TGame::UpdateByTicks() {
     const int64_t tick = TickIndexOf(static_cast<uint32_t>(now));
-    if (resync_) {
+    if (step.resync) {
         if (links_.input) tickInput_.Sync(*links_.input);
-        resync_ = false;
+        step.resync = false;
     }
     // The first frame after a menu steps one tick, as a frame without
     // catch-up would: the time away is not made up.
-    if (lastTick_ == kNoTick) lastTick_ = tick - 1;
-    if (tick < lastTick_) lastTick_ = tick;  // the tick count wrapped
-    if (tick == lastTick_) return;
+    if (step.lastTick == TStepState::kNoTick) step.lastTick = tick - 1;
+    if (tick < step.lastTick) step.lastTick = tick;  // the tick count wrapped
+    if (tick == step.lastTick) return;
     // Beyond `catchUp` ticks the time is given up: a frame that took a
     // second must not be followed by a second of steps without a picture.
-    for (int64_t n = std::max(lastTick_ + 1, tick - catchUp + 1); n <= tick; ++n) RunTick(n);
-    lastTick_ = tick;
+    for (int64_t n = std::max(step.lastTick + 1, tick - catchUp + 1); n <= tick; ++n) RunTick(n);
+    step.lastTick = tick;
     frameStamp = now;
 }
 
@@ -353,15 +353,15 @@ void TGame::RunTick(int64_t tick) {
         if (playing) StepWorld();
     }
     firstStepOfTick_ = false;
-    if (playing) ++runTicks_;
+    if (playing) ++step.runTicks;
     HandleEvents();
     Notify([&](IWorldObserver& o) { o.TickStepped(*this, tick); });
 }
 
 void TGame::Suspend() {
     BeginCall(TGameCall::kSuspend);
-    resync_ = true;
-    lastTick_ = kNoTick;
+    step.resync = true;
+    step.lastTick = TStepState::kNoTick;
 }
 
 void TGame::HandleEvents() {
@@ -462,9 +462,9 @@ void TGame::RestartRun(TRestartCause cause) {
 
 void TGame::FinishLevel() {
     TRunResult result;
-    result.seconds = clock.gameTime - runStartGameTime_;
+    result.seconds = clock.gameTime - step.runStartGameTime;
     result.collisions = clock.gameCollisions;
-    result.runTicks = runTicks_;
+    result.runTicks = step.runTicks;
     result.endId = level.lastEndId;
     result.ballPosition = ball.position;
     result.ballVelocity = ball.velocity;
@@ -512,7 +512,7 @@ void TGame::BuildLightList() {
 
 void TGame::StartRun() {
     playing = true;
-    runTicks_ = 0;
+    step.runTicks = 0;
     clock.running = true;
     clock.timer.Tick();  // the waiting time is not counted
     if (!clockStarted) {
@@ -520,7 +520,7 @@ void TGame::StartRun() {
         clock.gameTime = 0.0;
         clockStarted = true;
     }
-    runStartGameTime_ = clock.gameTime;
+    step.runStartGameTime = clock.gameTime;
     Notify([&](IWorldObserver& o) { o.RunStarted(*this); });
 }
 
@@ -645,32 +645,8 @@ TAttemptState TGame::CaptureAttemptState() const {
     state.hud = hud;
     state.physics = physicsSettings_;
     state.physics.catchUp = catchUp;
-    state.ball = ball;
-    state.ball.rope = nullptr;
-    state.rope = rope;
-    state.camera = camera;
-    state.aimPoint = aimPoint;
-    state.cursorOffset = cursorOffset;
-    state.gameTime = clock.gameTime;
-    state.totalTime = clock.totalTime;
-    state.gameCollisions = clock.gameCollisions;
-    state.running = clock.running;
-    state.canShoot = clock.canShoot;
-    state.sinceLastShot = clock.sinceLastShot;
-    state.shotInterval = clock.shotInterval;
-    state.clockTimer = clock.timer.State();
-    state.frameStamp = frameStamp;
-    state.now = now;
-    state.interpolationFactor = interpolationFactor;
-    state.playing = playing;
-    state.clockStarted = clockStarted;
-    state.outlinesShown = outlinesShown;
-    state.lastTick = lastTick_;
-    state.resync = resync_;
-    state.runStartGameTime = runStartGameTime_;
-    state.runTicks = runTicks_;
-    state.frameTimer = frameTimer.State();
-    state.limiterTimer = limiter_.Timer().State();
+    VisitWorldFields([](const auto& world, auto& kept) { kept = world; }, *this, state);
+    state.ball.rope = nullptr;  // the world's own rope; a state's is its `rope`
     state.tickInput = tickInput_.State();
     if (links_.input) state.input = links_.input->SaveState();
     if (links_.events) state.pendingEvents = links_.events->Pending();
@@ -684,32 +660,8 @@ void TGame::RestoreAttemptState(const TAttemptState& state) {
     keys = state.keys;
     hud = state.hud;
     catchUp = state.physics.catchUp;
-    ball = state.ball;
+    VisitWorldFields([](auto& world, const auto& kept) { world = kept; }, *this, state);
     ball.rope = &rope;
-    rope = state.rope;
-    camera = state.camera;
-    aimPoint = state.aimPoint;
-    cursorOffset = state.cursorOffset;
-    clock.gameTime = state.gameTime;
-    clock.totalTime = state.totalTime;
-    clock.gameCollisions = state.gameCollisions;
-    clock.running = state.running;
-    clock.canShoot = state.canShoot;
-    clock.sinceLastShot = state.sinceLastShot;
-    clock.shotInterval = state.shotInterval;
-    clock.timer.Restore(state.clockTimer);
-    frameStamp = state.frameStamp;
-    now = state.now;
-    interpolationFactor = state.interpolationFactor;
-    playing = state.playing;
-    clockStarted = state.clockStarted;
-    outlinesShown = state.outlinesShown;
-    lastTick_ = state.lastTick;
-    resync_ = state.resync;
-    runStartGameTime_ = state.runStartGameTime;
-    runTicks_ = state.runTicks;
-    frameTimer.Restore(state.frameTimer);
-    limiter_.Timer().Restore(state.limiterTimer);
     tickInput_.Restore(state.tickInput);
     if (links_.input) links_.input->RestoreState(state.input);
     if (links_.events) {

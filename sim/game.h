@@ -143,9 +143,9 @@ public:
     void RewindToAttemptState(const TAttemptState& state);
     bool Finished() const { return finished_; }
     // Ticks stepped while the current run was being played.
-    int64_t RunTicks() const { return runTicks_; }
+    int64_t RunTicks() const { return step.runTicks; }
     // The current run's play time so far; 0 before it starts.
-    double RunSeconds() const { return playing ? clock.gameTime - runStartGameTime_ : 0.0; }
+    double RunSeconds() const { return playing ? clock.gameTime - step.runStartGameTime : 0.0; }
     // The level list's name of the loaded level.
     const std::string& LevelPath() const { return levelPath_; }
     void StepWorld();
@@ -169,6 +169,10 @@ public:
     std::vector<TLightRef> lightList;
     TKeySettings keys;
     TTimer frameTimer;
+    // The world's bookkeeping of ticks and runs, and the 60 FPS limit's
+    // timer: part of what an attempt starts from (VisitWorldFields).
+    TStepState step;
+    TFrameRateLimiter limiter;
     bool playing = false;
     TTextureHandle cursorTexture = 0;
     // "Press a key to play" before the run; a replay shown to the player has none.
@@ -233,18 +237,11 @@ private:
     bool attemptPending_ = false;
     bool stopAtFinish_ = false;
     bool finished_ = false;
-    int64_t runTicks_ = 0;
     std::string levelPath_;
     TTickInputReader tickInput_;
-    // The latest tick stepped; kNoTick: the next Update steps one tick.
-    static constexpr int64_t kNoTick = INT64_MIN;
-    int64_t lastTick_ = kNoTick;
-    bool resync_ = true;
     bool firstStepOfTick_ = false;
     TPhysicsSettings physicsSettings_;
-    TFrameRateLimiter limiter_;
     IClockSource* clockSource_;
-    double runStartGameTime_ = 0.0;
     bool loadingLevel_ = false;
     bool finishedWhileLoading_ = false;
 };

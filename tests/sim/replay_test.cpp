@@ -398,6 +398,52 @@ TEST(ReplayRecorder, AnAttemptThatOutgrowsAReplayIsDroppedWithTheReason) {
     EXPECT_TRUE(recorder.Recording());
 }
 
+// The world in the middle of a run (swinging on the rope, keys held, the
+// input's timeline and the clocks going) captured, restored into a world of
+// its own and captured again, and stored and read back: every field comes
+// back as it went, down to the bit (the file holds each one).
+TEST_F(TReplayFixture, AMidRunStateComesBackWholeThroughRestoreAndTheFile) {
+    Prepare(8);
+    Frames(3);
+    Tap(key_code::kEnter);
+    Frames(5);
+    Stamp();
+    keyboard.Press(32);  // D held: swing right
+    mouse.Move(30, -40);
+    Frames(7);
+    Click(0);  // a shot in flight
+    Frames(3);
+    const TAttemptState taken = game.CaptureAttemptState();
+    ASSERT_TRUE(taken.playing);
+    ASSERT_GT(taken.step.runTicks, 0);
+    ASSERT_TRUE(taken.rope.attached || taken.rope.flying);
+    ASSERT_GT(taken.clock.gameTime, 0.0);
+
+    const auto bytesOf = [](const TAttemptState& state) {
+        TReplay replay;
+        replay.start = state;
+        return EncodeReplay(replay);
+    };
+    TManualClock otherClock;
+    TInput otherInput;
+    TScriptedKeyboard otherKeyboard;
+    TScriptedMouse otherMouse;
+    otherInput.Init(&otherKeyboard, &otherMouse, nullptr);
+    TEventQueue otherEvents;
+    TGame other(otherClock);
+    TGameLinks links;
+    links.input = &otherInput;
+    links.events = &otherEvents;
+    other.SetLinks(links);
+    other.StartFromAttemptState(taken);
+    EXPECT_EQ(bytesOf(other.CaptureAttemptState()), bytesOf(taken));
+
+    TReplay read;
+    std::string problem;
+    ASSERT_TRUE(DecodeReplay(bytesOf(taken), read, problem)) << problem;
+    EXPECT_EQ(bytesOf(read.start), bytesOf(taken));
+}
+
 TEST_F(TReplayFixture, AFileReadsBackToTheSameBytes) {
     const TReplay replay = RecordOne(8);
     const std::string bytes = EncodeReplay(replay);
@@ -484,7 +530,7 @@ TEST_F(TReplayFixture, ClaimsTheRunDoesNotReproduceAreNotProved) {
         {"an extra frame after the end", [](TReplay& r) { r.ops += '\x01'; }, "goes on after"},
         {"another level file", [](TReplay& r) { r.levelDigest[0] ^= 1; }, "not the one it was recorded on"},
         {"another start", [](TReplay& r) { r.start.ball.position.x += 1.0; }, ""},
-        {"a slower clock", [](TReplay& r) { r.start.clockTimer.frequency *= 2; }, "another time"},
+        {"a slower clock", [](TReplay& r) { r.start.clock.timer.frequency *= 2; }, "another time"},
     };
     for (const TEdit& edit : edits) {
         TReplay edited = good;
@@ -521,7 +567,7 @@ TEST_F(TReplayFixture, NumbersNoRunCanReachAreRefusedEvenSealed) {
         {"an endless gravity", [](TReplay& r) { r.start.physics.gravity = INFINITY; }},
         {"a clock before its start", [](TReplay& r) { r.start.now = -1.0; }},
         {"a clock beyond its range", [](TReplay& r) { r.start.now = 1e12; }},
-        {"a negative run", [](TReplay& r) { r.start.runTicks = -5; }},
+        {"a negative run", [](TReplay& r) { r.start.step.runTicks = -5; }},
         {"a catch-up beyond a second", [](TReplay& r) { r.start.physics.catchUp = TPhysicsSettings::kMaxCatchUp + 1; }},
         {"a time beyond reach", [](TReplay& r) { r.result.seconds = 1e300; }},
     };
