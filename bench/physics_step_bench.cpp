@@ -137,7 +137,7 @@ void BM_LevelLoad(benchmark::State& state) {
     const std::string& path = gLevelFiles[{static_cast<int>(state.range(0)), state.range(2) != 0}];
     for (auto _ : state) {
         TLevel level;
-        const bool loaded = indexed ? level.Load(path) == 0 : level.scene.Load(path) == kSceneLoaded;
+        const bool loaded = indexed ? level.Load(path) == kSceneLoaded : level.scene.Load(path) == kSceneLoaded;
         if (!loaded) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(level.scene.shapes.data());
         benchmark::ClobberMemory();

@@ -36,15 +36,15 @@ int32_t LeadingInt(std::string_view text) {
 
 int32_t TLevel::Load(const std::string& path) {
     index.Clear();
-    sceneResult = scene.Load(path);
-    if (sceneResult != kSceneLoaded) return 1;
+    const int32_t result = scene.Load(path);
+    if (result != kSceneLoaded) return result;
     index.Build(scene);
     endZones.clear();
     startPoints.clear();
     // Zones of an earlier scene would post events for sounds that are gone.
     soundZones.clear();
     soundSlotCount = 0;
-    return 0;
+    return kSceneLoaded;
 }
 
 void TLevel::Clear() {

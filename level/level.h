@@ -61,9 +61,10 @@ public:
     TLevel(const TLevel&) = delete;
     TLevel& operator=(const TLevel&) = delete;
 
-    // 0 when the scene loaded and its outlines are indexed; 1 for any
-    // failure (the caller clears the level before loading). The markers of
-    // the previous level are dropped; `lastEndId` carries over.
+    // The scene reader's result (kSceneLoaded when the scene loaded and its
+    // outlines are indexed), so that both loaders tell success alike and a
+    // failure keeps its reason; the caller clears the level before loading.
+    // The markers of the previous level are dropped; `lastEndId` carries over.
     int32_t Load(const std::string& path);
     void Clear();
 
@@ -101,7 +102,4 @@ public:
     std::vector<TSoundZone> soundZones;
     int32_t soundSlotCount = 0;
     int32_t lastEndId = -1;
-    // The scene reader's result of the latest Load, to tell the player why
-    // a level could not be loaded.
-    int32_t sceneResult = kSceneLoaded;
 };

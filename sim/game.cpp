@@ -179,27 +179,17 @@ void TGame::LoadOneLevel(const std::string& path) {
     // The fields of a level still loaded (a new game started without
     // leaving the last) would otherwise act twice.
     physics.ClearFields();
-    if (level.Load(path) != 0) throw TLevelLoadError(path, level.sceneResult, level.scene.openProblem);
+    if (const int32_t result = level.Load(path); result != kSceneLoaded) {
+        throw TLevelLoadError(path, result, level.scene.openProblem);
+    }
     LoadLevelTextures();
-
-    ball.position = TVec2(0.0, -50.0);
-    ball.velocity = TVec2();
-    camera.velocity = TVec3();
-
+    StopTheBodies();
     ApplyPhysicsSettings(Settings().Physics());
     PlaceMarkers();
     playing = false;
     ApplyCameraSettings(Settings().Camera());
-
-    ball.position = level.GetStartPosition();
-    CentreOnBall();
-
     ball.rope = &rope;
-    rope.Release();
-    physics.LaunchInitialRope();
-
-    aimPoint = TVec2f(ball.position);
-    if (hud.feedback) AimAboveTheBall();
+    PlaceBallAtStart();
     clock.gameCollisions = 0;
     Notify([&](IWorldObserver& o) { o.LevelEntered(*this, levelPath_, StartKey()); });
     BuildLightList();
@@ -256,21 +246,11 @@ void TGame::RestartLevel() {
     BeginAttempt();
     if (links_.sound) links_.sound->StopZoneSounds();
     level.ResetSoundZones();
-
-    ball.position = TVec2(0.0, -50.0);
-    ball.velocity = TVec2();
-    camera.velocity = TVec3();
+    StopTheBodies();
     playing = false;
-
-    ball.position = level.GetStartPosition();
-    CentreOnBall();
-
-    rope.Release();
-    physics.LaunchInitialRope();
-
-    aimPoint = TVec2f(ball.position);
+    // A restart also brings the reticle back over the ball.
     cursorOffset = TVec2f();
-    if (hud.feedback) AimAboveTheBall();
+    PlaceBallAtStart();
     clock.Reset();
     BuildLightList();
     StepWorld();
@@ -280,10 +260,29 @@ void TGame::UnloadLevel() {
     if (recorder_) recorder_->AttemptEnded();
     attemptPending_ = false;
     if (links_.input) links_.input->KeepTimeline(false);
+    TearDownLevel();
+}
+
+void TGame::TearDownLevel() {
     if (links_.sound) links_.sound->FreeZoneSounds();
     physics.ClearFields();
     if (links_.levelTextures) links_.levelTextures->Clear();
     level.Clear();
+}
+
+void TGame::StopTheBodies() {
+    ball.position = TVec2(0.0, -50.0);
+    ball.velocity = TVec2();
+    camera.velocity = TVec3();
+}
+
+void TGame::PlaceBallAtStart() {
+    ball.position = level.GetStartPosition();
+    CentreOnBall();
+    rope.Release();
+    physics.LaunchInitialRope();
+    aimPoint = TVec2f(ball.position);
+    if (hud.feedback) AimAboveTheBall();
 }
 
 void TGame::TickTimer() {
@@ -476,10 +475,7 @@ void TGame::FinishLevel() {
     }
     Notify([&](IWorldObserver& o) { o.RunFinished(*this, result); });
     if (stopAtFinish_) return;
-    if (links_.sound) links_.sound->FreeZoneSounds();
-    physics.ClearFields();
-    if (links_.levelTextures) links_.levelTextures->Clear();
-    level.Clear();
+    TearDownLevel();
     levelList.Advance();
     const TPlaylistEntry* next = levelList.Current();
     if (!next) throw TLevelLoadError(kLevelListPath, 0);
@@ -549,13 +545,8 @@ void TGame::HandleInput(TGameState& state) {
 void TGame::ApplyControls(const IControlInput& input, double reelSeconds) {
     if (input.KeyPressed(keys.reset)) RestartRun(TRestartCause::kPlayer);
 
-    const TMouseState mouse = input.MouseState();
-    cursorOffset.x += static_cast<float>(mouse.x);
-    cursorOffset.y -= static_cast<float>(mouse.y);
-    cursorOffset.x = std::clamp(cursorOffset.x, -kCursorRangeX, kCursorRangeX);
-    cursorOffset.y = std::clamp(cursorOffset.y, -kCursorRangeY, kCursorRangeY);
-    const TVec2 focus = camera.Focus();
-    aimPoint = TVec2f(cursorOffset.x + static_cast<float>(focus.x), cursorOffset.y + static_cast<float>(focus.y));
+    cursorOffset = CursorMovedBy(input.MouseState());
+    aimPoint = AimThrough(cursorOffset);
 
     if (playing) {
         if (input.KeyDown(keys.up)) rope.Reel(-1, reelSeconds);
@@ -595,12 +586,19 @@ void TGame::ApplyControls(const IControlInput& input, double reelSeconds) {
     }
 }
 
-void TGame::ShowAimPoint(const TInput& input) {
-    const TMouseState pending = TTickInputReader::PendingMotion(input);
-    const float x = std::clamp(cursorOffset.x + static_cast<float>(pending.x), -kCursorRangeX, kCursorRangeX);
-    const float y = std::clamp(cursorOffset.y - static_cast<float>(pending.y), -kCursorRangeY, kCursorRangeY);
+TVec2f TGame::CursorMovedBy(const TMouseState& motion) const {
+    // The mouse's y grows downwards, the world's upwards.
+    return {std::clamp(cursorOffset.x + static_cast<float>(motion.x), -kCursorRangeX, kCursorRangeX),
+            std::clamp(cursorOffset.y - static_cast<float>(motion.y), -kCursorRangeY, kCursorRangeY)};
+}
+
+TVec2f TGame::AimThrough(const TVec2f& offset) const {
     const TVec2 focus = camera.Focus();
-    aimPoint = TVec2f(x + static_cast<float>(focus.x), y + static_cast<float>(focus.y));
+    return TVec2f(offset.x + static_cast<float>(focus.x), offset.y + static_cast<float>(focus.y));
+}
+
+void TGame::ShowAimPoint(const TInput& input) {
+    aimPoint = AimThrough(CursorMovedBy(TTickInputReader::PendingMotion(input)));
     if (playing && !input.KeyDown(keys.lock)) {
         aimPoint.x -= static_cast<float>(camera.velocity.x);
         aimPoint.y -= static_cast<float>(camera.velocity.z);
@@ -682,7 +680,9 @@ void TGame::StartFromAttemptState(const TAttemptState& state) {
     finished_ = false;
     const std::string path = ToNativePath(state.levelPath);
     level.lastEndId = state.lastEndId;
-    if (level.Load(path) != 0) throw TLevelLoadError(path, level.sceneResult, level.scene.openProblem);
+    if (const int32_t result = level.Load(path); result != kSceneLoaded) {
+        throw TLevelLoadError(path, result, level.scene.openProblem);
+    }
     LoadLevelTextures();
     ApplyPhysicsSettings(state.physics);
     PlaceMarkers();

@@ -214,6 +214,18 @@ private:
     // movement no tick has taken yet.
     void ShowAimPoint(const TInput& input);
     void StartRun();
+    // Frees what a level holds: its zone sounds, force fields, textures, scene.
+    void TearDownLevel();
+    // The ball at rest at (0, -50) and the camera still, before a (re)start.
+    void StopTheBodies();
+    // The ball at the level's start, the view on it, the first rope shot and
+    // the reticle over the ball.
+    void PlaceBallAtStart();
+    // The reticle's offset from the view's centre moved by `motion` (mouse
+    // counts), kept within the screen's range.
+    TVec2f CursorMovedBy(const TMouseState& motion) const;
+    // The world point under the reticle at `offset` from the view's centre.
+    TVec2f AimThrough(const TVec2f& offset) const;
     // Every call of the main loop starts here: a new attempt begins at the
     // first call after a load or restart, and the recorder hears of each.
     void BeginCall(TGameCall call);

@@ -41,7 +41,7 @@ struct TLevelOutlines {
 TLevelOutlines ReadOutlines(const std::string& file) {
     TLevelOutlines outlines;
     TLevel level;
-    EXPECT_EQ(level.Load(file), 0) << file;
+    EXPECT_EQ(level.Load(file), kSceneLoaded) << file;
     for (const TSceneShape& shape : level.scene.shapes) {
         for (const TSceneSpline& spline : shape.splines) {
             if (!spline.closed) continue;

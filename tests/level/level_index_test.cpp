@@ -348,11 +348,11 @@ TEST(LevelIndex, BuiltByLoadDroppedByClear) {
     dir.Write("broken.dme", "DMEx");
 
     TLevel level;
-    ASSERT_EQ(level.Load(dir.File("level.dme")), 0);
+    ASSERT_EQ(level.Load(dir.File("level.dme")), kSceneLoaded);
     EXPECT_TRUE(level.index.IsBuilt());
     level.Clear();
     EXPECT_FALSE(level.index.IsBuilt());
-    EXPECT_EQ(level.Load(dir.File("broken.dme")), 1);
+    EXPECT_NE(level.Load(dir.File("broken.dme")), kSceneLoaded);
     EXPECT_FALSE(level.index.IsBuilt());
 }
 

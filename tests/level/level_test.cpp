@@ -241,10 +241,10 @@ TEST(LevelLoad, LoadsScenesAndKeepsTheLastEndId) {
     TLevel level;
     level.lastEndId = 2;
     level.AddStartPoint({1, 2, 3}, "1");
-    EXPECT_EQ(level.Load(dir.File("missing.dme")), 1);
+    EXPECT_EQ(level.Load(dir.File("missing.dme")), kSceneCannotOpen);
     EXPECT_EQ(level.startPoints.size(), 1u);
 
-    ASSERT_EQ(level.Load(path), 0);
+    ASSERT_EQ(level.Load(path), kSceneLoaded);
     EXPECT_TRUE(level.startPoints.empty());
     EXPECT_EQ(level.lastEndId, 2);
 

@@ -287,7 +287,7 @@ TEST_F(TEveryKind, MarkersBecomeHelpersThatTheGameBuildsItsLevelFrom) {
 
     // The game's own level build reads them as intended.
     TLevel level;
-    ASSERT_EQ(level.Load(run_.output), 0);
+    ASSERT_EQ(level.Load(run_.output), kSceneLoaded);
     TNoFields fields;
     TNoSounds sounds;
     level.PlaceMarkers(TPhysicsSettings(), fields, sounds);

@@ -155,7 +155,7 @@ protected:
         std::string problem;
         EXPECT_TRUE(SaveScene(scene, path, &problem)) << problem;
         level_.Clear();
-        EXPECT_EQ(level_.Load(path), 0) << "scene result " << level_.sceneResult;
+        EXPECT_EQ(level_.Load(path), kSceneLoaded);
         for (TSceneMaterial& material : level_.scene.materials) {
             for (int slot = 0; slot < kMapSlotCount; ++slot) {
                 if (material.mapSlot[slot] != kNoMap) material.maps[material.mapSlot[slot]].texture = slotTextures[slot];
