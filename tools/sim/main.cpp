@@ -87,13 +87,8 @@ int PlayReplay(const std::string& path) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-#ifdef _WIN32
-    // The trace is the same bytes on every system: no "\r" before each "\n".
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+// What the command line asks for.
+struct TSimOptions {
     std::string gameDir = ".";
     std::string scriptPath;
     int every = 0;
@@ -108,133 +103,135 @@ int main(int argc, char** argv) {
     long catchUp = 0;
     std::string recordPath;
     std::string replayPath;
+};
+
+// False when the arguments ask for no run the simulator can make.
+bool ReadOptions(int argc, char** argv, TSimOptions& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--game" && hasValue) {
-            gameDir = argv[++i];
+            o.gameDir = argv[++i];
         } else if (arg == "--every" && hasValue) {
-            every = std::atoi(argv[++i]);
+            o.every = std::atoi(argv[++i]);
         } else if (arg == "--level" && hasValue) {
-            firstLevel = std::atol(argv[++i]);
-            if (firstLevel < 0) {
-                Usage();
-                return 2;
-            }
+            o.firstLevel = std::atol(argv[++i]);
+            if (o.firstLevel < 0) return false;
         } else if (arg == "--entry" && hasValue) {
-            entryId = std::atol(argv[++i]);
-            if (entryId < 0) {
-                Usage();
-                return 2;
-            }
+            o.entryId = std::atol(argv[++i]);
+            if (o.entryId < 0) return false;
         } else if (arg == "--expect-end" && hasValue) {
-            expectedEnd = std::atol(argv[++i]);
+            o.expectedEnd = std::atol(argv[++i]);
         } else if (arg == "--until-level" && hasValue) {
-            untilLevel = std::atol(argv[++i]);
+            o.untilLevel = std::atol(argv[++i]);
         } else if (arg == "--scan") {
-            scan = true;
+            o.scan = true;
         } else if (arg == "--ticks") {
-            ticks = true;
+            o.ticks = true;
         } else if (arg == "--exact") {
-            exact = true;
+            o.exact = true;
         } else if (arg == "--fps" && hasValue) {
-            framesPerSecond = std::atol(argv[++i]);
-            if (framesPerSecond < 1 || framesPerSecond > 100000) {
-                Usage();
-                return 2;
-            }
+            o.framesPerSecond = std::atol(argv[++i]);
+            if (o.framesPerSecond < 1 || o.framesPerSecond > 100000) return false;
         } else if (arg == "--catch-up" && hasValue) {
-            catchUp = std::atol(argv[++i]);
-            if (catchUp < 1 || catchUp > 1000) {
-                Usage();
-                return 2;
-            }
+            o.catchUp = std::atol(argv[++i]);
+            if (o.catchUp < 1 || o.catchUp > 1000) return false;
         } else if (arg == "--record" && hasValue) {
-            recordPath = std::filesystem::absolute(argv[++i]).string();
+            o.recordPath = std::filesystem::absolute(argv[++i]).string();
         } else if (arg == "--replay" && hasValue) {
-            replayPath = std::filesystem::absolute(argv[++i]).string();
-        } else if (!arg.empty() && arg[0] != '-' && scriptPath.empty()) {
-            scriptPath = arg;
+            o.replayPath = std::filesystem::absolute(argv[++i]).string();
+        } else if (!arg.empty() && arg[0] != '-' && o.scriptPath.empty()) {
+            o.scriptPath = arg;
         } else {
-            Usage();
-            return 2;
+            return false;
         }
     }
-    if (!replayPath.empty()) {
-        if (!scriptPath.empty() || !recordPath.empty()) {
-            Usage();
-            return 2;
-        }
-        if (!EnterGameDirectory(gameDir)) return 2;
-        return PlayReplay(replayPath);
-    }
-    if (scriptPath.empty()) {
-        Usage();
-        return 2;
-    }
+    // A replay is played alone; anything else plays a script.
+    if (!o.replayPath.empty()) return o.scriptPath.empty() && o.recordPath.empty();
+    return !o.scriptPath.empty();
+}
 
+bool ReadScript(const std::string& path, TInputScript& script) {
     std::string text;
     std::string problem;
-    if (!ReadInputFile(scriptPath, TFileKind::kScript, text, &problem)) {
-        std::fprintf(stderr, "vanto_sim: cannot read %s: %s\n", scriptPath.c_str(), problem.c_str());
-        return 2;
+    if (!ReadInputFile(path, TFileKind::kScript, text, &problem)) {
+        std::fprintf(stderr, "vanto_sim: cannot read %s: %s\n", path.c_str(), problem.c_str());
+        return false;
     }
-    TInputScript script;
     std::string error;
     if (!ParseInputScript(text, script, error)) {
-        std::fprintf(stderr, "vanto_sim: %s: %s\n", scriptPath.c_str(), error.c_str());
-        return 2;
+        std::fprintf(stderr, "vanto_sim: %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+// --record: saves the first run that reaches an end zone, as it will read
+// back and prove itself, and makes a run that saved nothing fail.
+class TRunSaver {
+public:
+    explicit TRunSaver(std::string path) : path_(std::move(path)) {}
+
+    void Attach(THeadlessGame& run) {
+        if (path_.empty()) return;
+        run.Game().SetRecorder(&recorder_);
+        recorder_.SetFinishedHandler([this](TReplay&& replay) { Save(replay); });
+    }
+    // The exit code of a run that ended with `code`.
+    int Finish(int code) const {
+        if (path_.empty() || saved_) return code;
+        if (!recorded_) {
+            if (!recorder_.Problem().empty()) {
+                std::printf("record: nothing saved: %s\n", recorder_.Problem().c_str());
+            } else {
+                std::puts("record: nothing saved: no run reached an end zone");
+            }
+        }
+        return code == 0 ? 1 : code;
     }
 
-    if (!EnterGameDirectory(gameDir)) return 2;
+private:
+    void Save(const TReplay& replay) {
+        if (recorded_) return;
+        recorded_ = true;
+        std::string bytes;
+        const TReplayProof proof = ProveForSaving(replay, bytes);
+        std::string problem;
+        if (!proof.proved) {
+            std::printf("record: %s not saved: its replay %s\n", path_.c_str(), proof.problem.c_str());
+        } else if (!WriteReplayBytes(path_, bytes, problem)) {
+            std::printf("record: %s cannot be written: %s\n", path_.c_str(), problem.c_str());
+        } else {
+            saved_ = true;
+            std::printf("record: %s: %s\n", path_.c_str(), DescribeResult(replay.result).c_str());
+        }
+    }
+
+    std::string path_;
+    TReplayRecorder recorder_;
+    bool recorded_ = false;
+    bool saved_ = false;
+};
+
+// Plays `script` in the game directory (the current one) and prints what
+// happened; returns the exit code.
+int RunScript(const TSimOptions& o, const TInputScript& script) {
     const TSettingsFile settings(SettingsPath());
     if (const std::string refused = DescribeRefusedSettings(RefusedSettings(settings.Path())); !refused.empty()) {
         std::fprintf(stderr, "vanto_sim: %s\n", refused.c_str());
     }
-
     THeadlessGame run(settings, script.tickMilliseconds);
-    if (scan) run.Game().physics.SetOutlineSearch(TPhysicsWorld::TOutlineSearch::kScan);
-    run.SetFrameRate(static_cast<int>(framesPerSecond));
-    run.SetCatchUp(static_cast<int>(catchUp));
-    TReplayRecorder recorder;
-    bool recorded = false;
-    bool saved = false;
-    if (!recordPath.empty()) {
-        run.Game().SetRecorder(&recorder);
-        recorder.SetFinishedHandler([&](TReplay&& replay) {
-            if (recorded) return;
-            recorded = true;
-            // Saved only as it will read back and prove itself.
-            std::string bytes;
-            const TReplayProof proof = ProveForSaving(replay, bytes);
-            std::string problem;
-            if (!proof.proved) {
-                std::printf("record: %s not saved: its replay %s\n", recordPath.c_str(), proof.problem.c_str());
-            } else if (!WriteReplayBytes(recordPath, bytes, problem)) {
-                std::printf("record: %s cannot be written: %s\n", recordPath.c_str(), problem.c_str());
-            } else {
-                saved = true;
-                std::printf("record: %s: %s\n", recordPath.c_str(), DescribeResult(replay.result).c_str());
-            }
-        });
-    }
-    // With --record, a run that saved no replay fails.
-    const auto finish = [&](int code) {
-        if (recordPath.empty() || saved) return code;
-        if (recorded) return code == 0 ? 1 : code;
-        if (!recorder.Problem().empty()) {
-            std::printf("record: nothing saved: %s\n", recorder.Problem().c_str());
-        } else {
-            std::puts("record: nothing saved: no run reached an end zone");
-        }
-        return code == 0 ? 1 : code;
-    };
-    if (ticks) run.SetTickObserver([&](int64_t tick) { std::puts(run.DescribeTick(tick, exact).c_str()); });
+    if (o.scan) run.Game().physics.SetOutlineSearch(TPhysicsWorld::TOutlineSearch::kScan);
+    run.SetFrameRate(static_cast<int>(o.framesPerSecond));
+    run.SetCatchUp(static_cast<int>(o.catchUp));
+    TRunSaver saver(o.recordPath);
+    saver.Attach(run);
+    if (o.ticks) run.SetTickObserver([&](int64_t tick) { std::puts(run.DescribeTick(tick, o.exact).c_str()); });
     try {
         try {
-            run.NewGame(static_cast<uint32_t>(firstLevel), static_cast<int32_t>(entryId));
+            run.NewGame(static_cast<uint32_t>(o.firstLevel), static_cast<int32_t>(o.entryId));
         } catch (const std::out_of_range& beyond) {
-            std::fprintf(stderr, "vanto_sim: --level %ld: %s\n", firstLevel, beyond.what());
+            std::fprintf(stderr, "vanto_sim: --level %ld: %s\n", o.firstLevel, beyond.what());
             return 2;
         }
         uint32_t level = run.Game().levelList.current;
@@ -251,41 +248,63 @@ int main(int argc, char** argv) {
                 level = run.Game().levelList.current;
                 std::printf("frame %d level %u loaded, end id %d\n", run.FrameNumber(), level,
                             run.Game().level.lastEndId);
-                if (untilLevel >= 0 && level == static_cast<uint32_t>(untilLevel)) {
-                    std::puts(run.Describe(exact).c_str());
+                if (o.untilLevel >= 0 && level == static_cast<uint32_t>(o.untilLevel)) {
+                    std::puts(run.Describe(o.exact).c_str());
                     const int32_t endId = run.Game().level.lastEndId;
-                    if (expectedEnd >= 0 && endId != expectedEnd) {
-                        std::printf("result: level %ld reached through END%d, not END%ld\n", untilLevel, endId,
-                                    expectedEnd);
+                    if (o.expectedEnd >= 0 && endId != o.expectedEnd) {
+                        std::printf("result: level %ld reached through END%d, not END%ld\n", o.untilLevel, endId,
+                                    o.expectedEnd);
                         return 1;
                     }
-                    std::printf("result: level %ld reached at frame %d, time %s\n", untilLevel, run.FrameNumber(),
+                    std::printf("result: level %ld reached at frame %d, time %s\n", o.untilLevel, run.FrameNumber(),
                                 run.Game().clock.GameTimeText().c_str());
                     return 0;
                 }
             }
-            if (!lastOfScript && every > 0 && run.ScriptFrameNumber() % every == 0) {
-                std::puts(run.Describe(exact).c_str());
+            if (!lastOfScript && o.every > 0 && run.ScriptFrameNumber() % o.every == 0) {
+                std::puts(run.Describe(o.exact).c_str());
             }
             return -1;
         };
         for (const TScriptFrame& frame : script.frames) {
             run.Frame(frame);
             const int decided = report(false);
-            if (decided >= 0) return finish(decided);
+            if (decided >= 0) return saver.Finish(decided);
         }
         run.FinishScript();
         const int decided = report(true);
-        if (decided >= 0) return finish(decided);
+        if (decided >= 0) return saver.Finish(decided);
     } catch (const TLevelLoadError& failure) {
         std::printf("result: %s\n", failure.Describe().c_str());
         return 2;
     }
-    std::puts(run.Describe(exact).c_str());
-    if (untilLevel >= 0) {
-        std::printf("result: level %ld not reached\n", untilLevel);
-        return finish(1);
+    std::puts(run.Describe(o.exact).c_str());
+    if (o.untilLevel >= 0) {
+        std::printf("result: level %ld not reached\n", o.untilLevel);
+        return saver.Finish(1);
     }
     std::puts("result: script ended");
-    return finish(0);
+    return saver.Finish(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The trace is the same bytes on every system: no "\r" before each "\n".
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    TSimOptions options;
+    if (!ReadOptions(argc, argv, options)) {
+        Usage();
+        return 2;
+    }
+    if (!options.replayPath.empty()) {
+        if (!EnterGameDirectory(options.gameDir)) return 2;
+        return PlayReplay(options.replayPath);
+    }
+    TInputScript script;
+    if (!ReadScript(options.scriptPath, script)) return 2;
+    if (!EnterGameDirectory(options.gameDir)) return 2;
+    return RunScript(options, script);
 }

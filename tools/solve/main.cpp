@@ -142,120 +142,103 @@ bool ReportJitter(const std::string& text, int jitter, const std::string& gameDi
     return robust;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// What the command line asks for.
+struct TSolveOptions {
     std::string gameDir = ".";
     std::string templatePath;
     std::string outPath;
     bool listAll = false;
     int jitter = 0;
     TGoal goal;
+};
+
+// False when the arguments ask for nothing the solver can do.
+bool ReadOptions(int argc, char** argv, TSolveOptions& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         TGoalBox box;
         if (arg == "--game" && hasValue) {
-            gameDir = argv[++i];
+            o.gameDir = argv[++i];
         } else if (arg == "--level" && hasValue) {
-            goal.level = static_cast<uint32_t>(std::atol(argv[++i]));
+            o.goal.level = static_cast<uint32_t>(std::atol(argv[++i]));
         } else if (arg == "--entry" && hasValue) {
-            goal.entryId = static_cast<int32_t>(std::atol(argv[++i]));
+            o.goal.entryId = static_cast<int32_t>(std::atol(argv[++i]));
         } else if (arg == "--ball" && hasValue && ParseBox(argv[i + 1], box)) {
-            goal.ball = box;
+            o.goal.ball = box;
             ++i;
         } else if (arg == "--hook" && hasValue && ParseBox(argv[i + 1], box)) {
-            goal.hook = box;
+            o.goal.hook = box;
             ++i;
         } else if (arg == "--collisions" && hasValue) {
-            goal.mostCollisions = std::atoi(argv[++i]);
+            o.goal.mostCollisions = std::atoi(argv[++i]);
         } else if (arg == "--out" && hasValue) {
-            outPath = argv[++i];
+            o.outPath = argv[++i];
         } else if (arg == "--jitter" && hasValue) {
-            jitter = std::atoi(argv[++i]);
+            o.jitter = std::atoi(argv[++i]);
         } else if (arg == "--all") {
-            listAll = true;
-        } else if (!arg.empty() && arg[0] != '-' && templatePath.empty()) {
-            templatePath = arg;
+            o.listAll = true;
+        } else if (!arg.empty() && arg[0] != '-' && o.templatePath.empty()) {
+            o.templatePath = arg;
         } else {
-            Usage();
-            return 2;
+            return false;
         }
     }
-    if (templatePath.empty()) {
-        Usage();
-        return 2;
-    }
-    std::string text;
-    std::string problem;
-    if (!ReadInputFile(templatePath, TFileKind::kScript, text, &problem)) {
-        std::fprintf(stderr, "vanto_solve: cannot read %s: %s\n", templatePath.c_str(), problem.c_str());
-        return 2;
-    }
-    if (jitter > 0) return ReportJitter(text, jitter, gameDir, goal) ? 0 : 1;
-    TScriptTemplate script;
-    std::string error;
-    if (!script.Parse(text, error)) {
-        std::fprintf(stderr, "vanto_solve: %s: %s\n", templatePath.c_str(), error.c_str());
-        return 2;
-    }
-    const std::vector<TTemplateParameter>& parameters = script.Parameters();
-    const size_t count = script.CombinationCount();
-    if (count > kMostCombinations) {
-        std::fprintf(stderr, "vanto_solve: %zu combinations; narrow the ranges (at most %zu)\n", count,
-                     kMostCombinations);
-        return 2;
-    }
-    if (!outPath.empty()) outPath = std::filesystem::absolute(outPath).string();
-    std::error_code cdError;
-    std::filesystem::current_path(gameDir, cdError);
-    if (cdError) {
-        std::fprintf(stderr, "vanto_solve: cannot enter %s\n", gameDir.c_str());
-        return 2;
-    }
+    return !o.templatePath.empty();
+}
 
-    std::vector<char> met(count, 0);
-    std::vector<int> frames(count, 0);
-    std::vector<int> collisions(count, 0);
+// Every filling of the template played: which meet the goal, at which
+// frame and with how many collisions.
+struct TTrials {
+    std::vector<char> met;
+    std::vector<int> frames;
+    std::vector<int> collisions;
     size_t successes = 0;
-    try {
-        for (size_t n = 0; n < count; ++n) {
-            TInputScript filled;
-            if (!ParseInputScript(script.Fill(Decode(n, parameters)), filled, error)) {
-                std::fprintf(stderr, "vanto_solve: %s: %s\n", templatePath.c_str(), error.c_str());
-                return 2;
-            }
-            const TTrialResult result = PlayTrial(filled, goal);
-            met[n] = result.met ? 1 : 0;
-            frames[n] = result.frame;
-            collisions[n] = result.collisions;
-            if (result.met) ++successes;
-        }
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr, "vanto_solve: %s\n", failure.what());
-        return 2;
-    }
-    std::printf("%zu of %zu fillings meet the goal\n", successes, count);
-    if (successes == 0) return 1;
+};
 
-    // The most robust filling: the largest smallest margin (in steps of its
-    // range) to a failing neighbour along any parameter; then the largest
-    // total margin; then the fewest collisions; then the earliest finish.
+// False (having said why) when a filling is no script.
+bool PlayEveryFilling(const TScriptTemplate& script, const TSolveOptions& o, TTrials& trials) {
+    const size_t count = script.CombinationCount();
+    trials.met.assign(count, 0);
+    trials.frames.assign(count, 0);
+    trials.collisions.assign(count, 0);
+    for (size_t n = 0; n < count; ++n) {
+        TInputScript filled;
+        std::string error;
+        if (!ParseInputScript(script.Fill(Decode(n, script.Parameters())), filled, error)) {
+            std::fprintf(stderr, "vanto_solve: %s: %s\n", o.templatePath.c_str(), error.c_str());
+            return false;
+        }
+        const TTrialResult result = PlayTrial(filled, o.goal);
+        trials.met[n] = result.met ? 1 : 0;
+        trials.frames[n] = result.frame;
+        trials.collisions[n] = result.collisions;
+        if (result.met) ++trials.successes;
+    }
+    return true;
+}
+
+// The most robust filling: the largest smallest margin (in steps of its
+// range) to a failing neighbour along any parameter; then the largest total
+// margin; then the fewest collisions; then the earliest finish. With
+// `listAll`, every filling that meets the goal is printed on the way.
+size_t MostRobust(const std::vector<TTemplateParameter>& parameters, const TTrials& trials, bool listAll) {
+    const size_t count = trials.met.size();
     size_t best = count;
     std::vector<size_t> bestKey;
     for (size_t n = 0; n < count; ++n) {
-        if (!met[n]) continue;
+        if (!trials.met[n]) continue;
         const std::vector<size_t> choice = Decode(n, parameters);
         size_t smallest = SIZE_MAX, total = 0;
         for (size_t p = 0; p < parameters.size(); ++p) {
-            const auto [low, high] = Window(choice, p, parameters, met);
+            const auto [low, high] = Window(choice, p, parameters, trials.met);
             const size_t margin = std::min(choice[p] - low, high - choice[p]);
             smallest = std::min(smallest, margin);
             total += margin;
         }
         if (parameters.empty()) smallest = 0;
-        const std::vector<size_t> key = {smallest, total, SIZE_MAX - static_cast<size_t>(collisions[n]),
-                                         SIZE_MAX - static_cast<size_t>(frames[n])};
+        const std::vector<size_t> key = {smallest, total, SIZE_MAX - static_cast<size_t>(trials.collisions[n]),
+                                         SIZE_MAX - static_cast<size_t>(trials.frames[n])};
         if (best == count || key > bestKey) {
             best = n;
             bestKey = key;
@@ -264,24 +247,80 @@ int main(int argc, char** argv) {
             std::printf("  meets:");
             for (size_t p = 0; p < parameters.size(); ++p)
                 std::printf(" %s=%d", parameters[p].name.c_str(), parameters[p].values[choice[p]]);
-            std::printf("  frame %d, %d collisions\n", frames[n], collisions[n]);
+            std::printf("  frame %d, %d collisions\n", trials.frames[n], trials.collisions[n]);
         }
     }
+    return best;
+}
+
+// Plays every filling of the template in the game directory, prints the most
+// robust one and writes it to --out; returns the exit code.
+int Solve(const TSolveOptions& o, const TScriptTemplate& script) {
+    TTrials trials;
+    try {
+        if (!PlayEveryFilling(script, o, trials)) return 2;
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "vanto_solve: %s\n", failure.what());
+        return 2;
+    }
+    const size_t count = trials.met.size();
+    std::printf("%zu of %zu fillings meet the goal\n", trials.successes, count);
+    if (trials.successes == 0) return 1;
+
+    const std::vector<TTemplateParameter>& parameters = script.Parameters();
+    const size_t best = MostRobust(parameters, trials, o.listAll);
     const std::vector<size_t> choice = Decode(best, parameters);
-    std::printf("most robust: frame %d (%.2f s), %d collisions\n", frames[best], frames[best] * 0.015625,
-                collisions[best]);
+    std::printf("most robust: frame %d (%.2f s), %d collisions\n", trials.frames[best], trials.frames[best] * 0.015625,
+                trials.collisions[best]);
     for (size_t p = 0; p < parameters.size(); ++p) {
-        const auto [low, high] = Window(choice, p, parameters, met);
+        const auto [low, high] = Window(choice, p, parameters, trials.met);
         std::printf("  %-8s = %5d   works from %d to %d with the others fixed\n", parameters[p].name.c_str(),
                     parameters[p].values[choice[p]], parameters[p].values[low], parameters[p].values[high]);
     }
-    if (!outPath.empty()) {
-        std::ofstream out(outPath, std::ios::binary);
+    if (!o.outPath.empty()) {
+        std::ofstream out(o.outPath, std::ios::binary);
         out << script.Fill(choice);
         if (!out) {
-            std::fprintf(stderr, "vanto_solve: cannot write %s\n", outPath.c_str());
+            std::fprintf(stderr, "vanto_solve: cannot write %s\n", o.outPath.c_str());
             return 2;
         }
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TSolveOptions options;
+    if (!ReadOptions(argc, argv, options)) {
+        Usage();
+        return 2;
+    }
+    std::string text;
+    std::string problem;
+    if (!ReadInputFile(options.templatePath, TFileKind::kScript, text, &problem)) {
+        std::fprintf(stderr, "vanto_solve: cannot read %s: %s\n", options.templatePath.c_str(), problem.c_str());
+        return 2;
+    }
+    if (options.jitter > 0) return ReportJitter(text, options.jitter, options.gameDir, options.goal) ? 0 : 1;
+    TScriptTemplate script;
+    std::string error;
+    if (!script.Parse(text, error)) {
+        std::fprintf(stderr, "vanto_solve: %s: %s\n", options.templatePath.c_str(), error.c_str());
+        return 2;
+    }
+    const size_t count = script.CombinationCount();
+    if (count > kMostCombinations) {
+        std::fprintf(stderr, "vanto_solve: %zu combinations; narrow the ranges (at most %zu)\n", count,
+                     kMostCombinations);
+        return 2;
+    }
+    if (!options.outPath.empty()) options.outPath = std::filesystem::absolute(options.outPath).string();
+    std::error_code cdError;
+    std::filesystem::current_path(options.gameDir, cdError);
+    if (cdError) {
+        std::fprintf(stderr, "vanto_solve: cannot enter %s\n", options.gameDir.c_str());
+        return 2;
+    }
+    return Solve(options, script);
 }
