@@ -4,21 +4,14 @@
 #include <system_error>
 
 #include "shell/atomic_file.h"
-#include "shell/input_file.h"
+#include "shell/profile_file.h"
 #include "shell/paths.h"
 
 namespace {
 
-constexpr const char* kSection = "[Levels]";
+constexpr const char* kSection = "Levels";
 constexpr const char* kReachedText = "reached";
 constexpr const char* kFinishedText = "finished";
-
-std::string Trim(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    const size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 }  // namespace
 
@@ -28,33 +21,18 @@ void TLevelProgress::Load() {
     stages_.clear();
     problem_.clear();
     unreadable_ = false;
-    std::string text;
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(FilePath(), error))) return;
-    if (!ReadInputFile(FilePath(), TFileKind::kSettings, text, &problem_)) {
+    TProfileDocument document;
+    if (!document.Load(FilePath())) {
         // Whatever it is, it is not replaced by what little this game knows.
+        problem_ = document.Problem();
         unreadable_ = true;
         return;
     }
     // "name=reached" or "name=finished" under [Levels]; anything else is
     // passed over, so that a damaged line costs only its own level.
-    bool inLevels = false;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = Trim(text.substr(start, end - start));
-        start = end + 1;
-        if (line.empty() || line[0] == ';') continue;
-        if (line[0] == '[') {
-            inLevels = line == kSection;
-            continue;
-        }
-        const size_t equals = line.find('=');
-        if (!inLevels || equals == std::string::npos) continue;
-        const std::string name = Trim(line.substr(0, equals));
-        const std::string stage = Trim(line.substr(equals + 1));
-        if (name.empty()) continue;
+    for (const auto& [name, stage] : document.Pairs(kSection)) {
         if (stage == kFinishedText) {
             stages_[name] = TStage::kFinished;
         } else if (stage == kReachedText && stages_[name] != TStage::kFinished) {
@@ -83,7 +61,7 @@ void TLevelProgress::Raise(const std::string& levelPath, TStage stage) {
 
 void TLevelProgress::Save() {
     std::string text = "; How far the player has come in each level, by its file's name.\r\n";
-    text += std::string(kSection) + "\r\n";
+    text += "[" + std::string(kSection) + "]\r\n";
     for (const auto& [name, stage] : stages_) {
         if (stage == TStage::kNone) continue;
         text += name + "=" + (stage == TStage::kFinished ? kFinishedText : kReachedText) + "\r\n";

@@ -4,11 +4,11 @@
 #include <system_error>
 
 #include "shell/atomic_file.h"
-#include "shell/input_file.h"
 #include "shell/paths.h"
+#include "shell/profile_file.h"
 
 namespace {
-constexpr const char* kSection = "[Proved]";
+constexpr const char* kSection = "Proved";
 }  // namespace
 
 std::string TProofCache::Key(const TSha256Digest& record, const TSha256Digest& level) {
@@ -18,23 +18,9 @@ std::string TProofCache::Key(const TSha256Digest& record, const TSha256Digest& l
 void TProofCache::LoadOnce() {
     if (loaded_) return;
     loaded_ = true;
-    std::string text;
-    if (!ReadInputFile(JoinPath(folder_, kFileName), TFileKind::kSettings, text)) return;
-    bool inSection = false;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (line.empty() || line[0] == ';') continue;
-        if (line[0] == '[') {
-            inSection = line == kSection;
-            continue;
-        }
-        const size_t equals = line.find('=');
-        if (inSection && equals != std::string::npos && equals > 0) proved_[line.substr(0, equals)] = line.substr(equals + 1);
-    }
+    TProfileDocument document;
+    if (!document.Load(JoinPath(folder_, kFileName))) return;
+    for (auto& [name, digests] : document.Pairs(kSection)) proved_[name] = std::move(digests);
 }
 
 bool TProofCache::Proved(const std::string& name, const TSha256Digest& record, const TSha256Digest& level) {
@@ -54,7 +40,7 @@ void TProofCache::Remember(const std::string& name, const TSha256Digest& record,
     if (kept == key) return;
     kept = key;
     std::string text = "; The records proved before: each record file's SHA-256 and its level file's.\r\n";
-    text += std::string(kSection) + "\r\n";
+    text += "[" + std::string(kSection) + "]\r\n";
     for (const auto& [file, digests] : proved_) text += file + "=" + digests + "\r\n";
     std::error_code error;
     std::filesystem::create_directories(folder_, error);

@@ -108,6 +108,20 @@ std::string TProfileDocument::Get(std::string_view section, std::string_view key
     return CutValue(defaultText);
 }
 
+std::vector<std::pair<std::string, std::string>> TProfileDocument::Pairs(std::string_view section) const {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    bool inSection = false;
+    for (const TLine& line : lines_) {
+        const TParsed parsed = ParseLine(line.text);
+        if (parsed.kind == TKind::Section) {
+            inSection = EqualNoCase(parsed.name, section);
+        } else if (inSection && parsed.kind == TKind::Key && !parsed.name.empty()) {
+            pairs.emplace_back(parsed.name, parsed.value);
+        }
+    }
+    return pairs;
+}
+
 std::string TProfileDocument::DefaultEnding() const {
     for (const TLine& line : lines_) {
         if (!line.ending.empty()) return line.ending;

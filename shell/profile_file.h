@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TProfileDocument {
@@ -26,6 +27,9 @@ public:
     // The value of the first `key` in any section named `section`, or
     // `defaultText`, cut to kMaxValueLength characters either way.
     std::string Get(std::string_view section, std::string_view key, std::string_view defaultText) const;
+    // Every key of the sections named `section` with its whole value (not
+    // cut: the game's own files keep longer ones), in the file's order.
+    std::vector<std::pair<std::string, std::string>> Pairs(std::string_view section) const;
 
     // Replaces the key's value in place, or appends the key at the end of its
     // section, or appends the section at the end of the document.
