@@ -22,7 +22,7 @@ struct TReplay {
     TAttemptState start;
     // What the run reached: the replay proves it by playing the operations.
     TRunResult result;
-    // The operations (sim/replay_ops.h) and how many there are.
+    // The operations (replay/replay_ops.h) and how many there are.
     std::string ops;
     uint64_t opCount = 0;
 };
