@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/portable_math.h"
+
 void Normalize(TVec2& a) {
     const double len = std::sqrt(a.x * a.x + a.y * a.y);
     // A vector this short has no reliable direction: it is left as it is.
@@ -22,7 +24,7 @@ TVec2 QuarterTurn(const TVec2& a, int code) {
 }
 
 double Bearing(const TVec2& a, const TVec2& b) {
-    double theta = std::atan2(b.x - a.x, b.y - a.y);
+    double theta = portable_math::Atan2(b.x - a.x, b.y - a.y);
     if (theta < 0.0) theta += kTwoPi;
     // atan2 of a tiny negative x can round up to exactly 2*pi after the shift.
     if (theta >= kTwoPi) theta = 0.0;
@@ -51,7 +53,7 @@ bool PointInTriangle(const TVec2& p, const TVec2& a, const TVec2& b, const TVec2
     const double d1 = std::clamp(u2.Dot(u1), -1.0, 1.0);
     const double d2 = std::clamp(u3.Dot(u2), -1.0, 1.0);
     const double d3 = std::clamp(u1.Dot(u3), -1.0, 1.0);
-    const double s = std::acos(d1) + std::acos(d2) + std::acos(d3);
+    const double s = portable_math::Acos(d1) + portable_math::Acos(d2) + portable_math::Acos(d3);
     return std::fabs(s - kTwoPiSingle) < 0.001;
 }
 

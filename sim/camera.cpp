@@ -1,5 +1,7 @@
 #include "sim/camera.h"
 
+#include "base/portable_math.h"
+
 void TCamera::Configure(float maxSpeedRadius_, float minSpeedRadius_, float maxSpeed_, float depth_) {
     maxSpeedRadius = maxSpeedRadius_;
     minSpeedRadius = minSpeedRadius_;
@@ -22,6 +24,6 @@ void TCamera::Follow(const TVec2& ball) {
     const double theta = Bearing(ball, focus);
     double speed = maxSpeed;
     if (maxSpeedRadius > d) speed = maxSpeed * d / maxSpeedRadius;
-    velocity = TVec3(std::sin(theta) * speed, 0.0, std::cos(theta) * speed);
+    velocity = TVec3(portable_math::Sin(theta) * speed, 0.0, portable_math::Cos(theta) * speed);
     translation = translation + velocity;
 }

@@ -1,5 +1,6 @@
 #include "sim/physics_world.h"
 
+#include "base/portable_math.h"
 #include "level/level.h"
 
 namespace {
@@ -73,14 +74,14 @@ void TPhysicsWorld::AccumulateForces() {
 
     if (rope.shootRequest) {
         // The swing request waits for the next step.
-        hookForce += TVec2(std::sin(rope.shootBearing), std::cos(rope.shootBearing)) * rope.shootPower;
+        hookForce += TVec2(portable_math::Sin(rope.shootBearing), portable_math::Cos(rope.shootBearing)) * rope.shootPower;
         rope.shootRequest = false;
     } else {
         const double theta = Bearing(ball_->position, rope.Pivot());
         const int32_t swing = ball_->swingRequest;
         if (swing != 0) {
             if (rope.attached) {
-                ballForce += TVec2(std::sin(theta + kQuarterTurn), std::cos(theta + kQuarterTurn)) *
+                ballForce += TVec2(portable_math::Sin(theta + kQuarterTurn), portable_math::Cos(theta + kQuarterTurn)) *
                              (static_cast<double>(parameters.ropePush) * swing);
             }
             ball_->swingRequest = 0;
