@@ -1,6 +1,7 @@
 #include "headless/input_script.h"
 
 #include <charconv>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -64,6 +65,7 @@ bool ParseInputScript(const std::string& text, TInputScript& script, std::string
     std::istringstream lines(text);
     std::string line;
     int lineNumber = 0;
+    std::set<int> held;
     while (std::getline(lines, line)) {
         ++lineNumber;
         const size_t hash = line.find('#');
@@ -95,6 +97,12 @@ bool ParseInputScript(const std::string& text, TInputScript& script, std::string
         std::string token;
         while (words >> token) {
             if (!ApplyToken(token, frame)) return fail("bad token \"" + token + "\"");
+        }
+        // No keyboard lets go of a key it does not hold; the game's input
+        // would read such a key as held after a resync.
+        for (const int key : frame.keysDown) held.insert(key);
+        for (const int key : frame.keysUp) {
+            if (held.erase(key) == 0) return fail("key " + std::to_string(key) + " is released but not held");
         }
         script.frames.push_back(frame);
         // The rest of a "frames" block holds what the first frame set up.

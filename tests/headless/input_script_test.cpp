@@ -22,10 +22,19 @@ TEST(InputScript, ParsesFramesAndRejectsBadTokens) {
     EXPECT_EQ(script.frames[1].keysUp, std::vector<int>{32});
     EXPECT_TRUE(script.frames[3].keysUp.empty());
 
-    for (const char* bad : {"frame +300\n", "jump\n", "frame mouse:1\n", "frames 0\n", "frame click:middle\n",
+    for (const char* bad : {"frame -17\n", "frame +300\n", "jump\n", "frame mouse:1\n", "frames 0\n", "frame click:middle\n",
                             "tick -1\n", "frame aim:3\n", "frame aim:x,4\n"}) {
         TInputScript ignored;
         EXPECT_FALSE(ParseInputScript(bad, ignored, error)) << bad;
         EXPECT_NE(error.find("line 1"), std::string::npos) << bad;
     }
+}
+
+// A key let go of must be held: the message names the line and the key.
+TEST(InputScript, AReleaseOfAKeyNotHeldIsRefused) {
+    TInputScript script;
+    std::string error;
+    EXPECT_TRUE(ParseInputScript("frame +17\nframes 3\nframe -17 +30\nframe -30\n", script, error)) << error;
+    EXPECT_FALSE(ParseInputScript("frame 28\nframe +17\nframe -17\nframe -17\n", script, error));
+    EXPECT_EQ(error, "line 4: key 17 is released but not held");
 }
