@@ -11,6 +11,10 @@
 # - the Windows build (tools/build-windows.sh, the game and the settings
 #   tool; tools/test-windows-core.sh, the core and the tool's tests): those
 #   tests under Wine, and the end-to-end tests of the Windows game and tool;
+# - the exact traces (every number's bits) of every campaign solution and of
+#   random scripts compared byte for byte between this build, the sanitizer
+#   build (clang), the Windows simulator under Wine and a 64-bit ARM build
+#   (build-arm64/, made beside the sanitizer suite) under QEMU;
 # - every fuzzer for a bounded time on its seed corpus (built with clang into
 #   build-fuzz/; VANTO_FUZZ_SECONDS each, 30 by default, as many at once as
 #   there are cores).
@@ -38,7 +42,8 @@ load_pids=$root/build-windows/load.pids
 build_windows_then_load() {
   local status=0
   { VANTO_WINDOWS_TESTS=1 "$root/tools/build-windows.sh" &&
-    VANTO_WINDOWS_BUILD_ONLY=1 VANTO_WINDOWS_BUILD_DIR="$root/build-windows" "$root/tools/test-windows-core.sh"; } \
+    VANTO_WINDOWS_BUILD_ONLY=1 VANTO_WINDOWS_BUILD_DIR="$root/build-windows" "$root/tools/test-windows-core.sh" &&
+    "$root/tools/build-arm64.sh"; } \
     > "$windows_log" 2>&1 || status=$?
   for _ in $(seq "$(nproc)"); do
     (while :; do :; done) &
@@ -92,6 +97,13 @@ if [ "$(cat "$windows_status")" != 0 ]; then
 fi
 VANTO_WINDOWS_BUILD_DIR="$root/build-windows" "$root/tools/test-windows-core.sh"
 run_suite "$root/build" -R '^WindowsGame\.'
+
+echo "=== The same bits on every system and processor"
+WINEPREFIX="$root/build-windows/wineprefix" WINEDEBUG=-all "$root/tools/compare-traces.sh" "$root/build/game" \
+  gcc="$root/build/tools/sim/vanto_sim" \
+  clang-sanitizers="env LSAN_OPTIONS=suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0 $root/build-asan/tools/sim/vanto_sim" \
+  windows="wine $root/build-windows/tools/sim/vanto_sim.exe" \
+  arm64="qemu-aarch64 $root/build-arm64/tools/sim/vanto_sim"
 
 echo "=== The fuzzers"
 CC=clang CXX=clang++ VANTO_BUILD_DIR="$root/build-fuzz" VANTO_BUILD_TARGETS=vanto_fuzzers \
