@@ -1,10 +1,11 @@
-# Writes Levels/par.ini: each campaign level's par, the play time of its
-# solution (content/solutions/<level>.txt) played with the shipped settings.
+# Writes Levels/par.ini: each campaign level's par, the time of its solution
+# (content/solutions/<level>.txt) played with the shipped settings, counted
+# in ticks as the game counts every run's time.
 # Run with -P and -DSIM=vanto_sim -DGAME=dir -DSOLUTIONS=dir
 # -DLEVELS=name;name;... (the campaign in order) -DOUTPUT=file, and
 # -DREADME=file: the campaign table there ("| `<level>` | ... | <par> s ...")
 # must show each par as measured here, or the step fails naming the figures.
-set(text "; The par of each campaign level: the play time of its solution run.\r\n[Par]\r\n")
+set(text "; The par of each campaign level: the time of its solution run, in ticks of 1/64 s.\r\n[Par]\r\n")
 set(wrong_pars "")
 if(DEFINED README)
   file(STRINGS ${README} readme_lines)
@@ -15,9 +16,12 @@ foreach(name ${LEVELS})
   math(EXPR next "(${index} + 1) % ${count}")
   set(solution ${SOLUTIONS}/${name}.txt)
   if(EXISTS ${solution} AND count GREATER 1)
-    execute_process(COMMAND ${SIM} --game ${GAME} --level ${index} --until-level ${next} ${solution}
+    # The run's time as the game ranks it, from its record.
+    set(replay ${OUTPUT}.${name}.replay)
+    execute_process(COMMAND ${SIM} --game ${GAME} --level ${index} --until-level ${next} --record ${replay} ${solution}
       OUTPUT_VARIABLE run RESULT_VARIABLE result)
-    if(NOT result EQUAL 0 OR NOT run MATCHES "reached at frame [0-9]+, time ([0-9]+):([0-9]+)\\.([0-9][0-9][0-9])")
+    file(REMOVE ${replay})
+    if(NOT result EQUAL 0 OR NOT run MATCHES "record: [^\n]*: time ([0-9]+):([0-9]+)\\.([0-9][0-9][0-9])")
       message(FATAL_ERROR "the solution of ${name} does not finish its level:\n${run}")
     endif()
     math(EXPR milliseconds "${CMAKE_MATCH_1} * 60000 + ${CMAKE_MATCH_2} * 1000 + ${CMAKE_MATCH_3}")

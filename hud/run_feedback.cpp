@@ -62,7 +62,7 @@ void TRunFeedback::RunFinished(const TGame& world, const TRunResult& result) {
     // A replay's world ends at its end zone: no next level to show figures over.
     if (!world.hud.feedback || world.Finished()) return;
     TLevelSummary summary;
-    summary.seconds = result.seconds;
+    summary.seconds = RunTime(result, world.catchUp);
     summary.collisions = result.collisions;
     const TPlaylistEntry* level = world.levelList.Current();
     summary.par = pars_.Of(level ? level->path : std::string());

@@ -12,6 +12,8 @@
 #include "sim/game_clock.h"
 #include "replay/replay_player.h"
 
+double TRecordKeeper::TimeOf(const TReplay& replay) { return RunTime(replay.result, replay.start.physics.catchUp); }
+
 TRecordKeeper::TRecordKeeper(std::string folder) : folder_(std::move(folder)), proofs_(folder_) {
     recorder_.SetFinishedHandler([this](TReplay&& replay) { Offer(std::move(replay)); });
     recorder_.SetDroppedHandler([this](const std::string& problem) {
@@ -154,7 +156,7 @@ double TRecordKeeper::BestSeconds() const {
     const std::lock_guard<std::mutex> lock(mutex_);
     const auto found = entries_.find(currentFile_);
     if (found == entries_.end() || !found->second.usable) return -1.0;
-    return found->second.replay.result.seconds;
+    return TimeOf(found->second.replay);
 }
 
 std::string TRecordKeeper::TakeNotice() {
@@ -173,8 +175,8 @@ void TRecordKeeper::Offer(TReplay&& replay) {
     latestFinish_ = TFinishNews();
     if (currentFile_.empty()) return;
     TEntry& entry = Entry(currentFile_);
-    latestFinish_.previousBest = entry.usable ? entry.replay.result.seconds : -1.0;
-    if (entry.usable && !(replay.result.seconds < entry.replay.result.seconds)) return;
+    latestFinish_.previousBest = entry.usable ? TimeOf(entry.replay) : -1.0;
+    if (entry.usable && !(TimeOf(replay) < TimeOf(entry.replay))) return;
     // What is kept must prove itself as the file will be read later: a run
     // the reader would refuse never replaces a good record.
     std::string bytes;
@@ -192,7 +194,7 @@ void TRecordKeeper::Offer(TReplay&& replay) {
     } else {
         proofs_.Remember(FileNameOf(currentFile_), TSha256::Of(bytes), replay.levelDigest);
         std::fprintf(stderr, "vanto: new record for %s: %s, kept in %s\n", replay.start.levelPath.c_str(),
-                     TGameClock::FormatTime(replay.result.seconds).c_str(), currentFile_.c_str());
+                     TGameClock::FormatTime(TimeOf(replay)).c_str(), currentFile_.c_str());
     }
     entry.usable = true;
     entry.problem.clear();
@@ -213,7 +215,7 @@ TRecordKeeper::TRecordInfo TRecordKeeper::Lookup(const std::string& levelPath, i
     info.present = entry.usable;
     info.problem = entry.problem;
     if (entry.usable) {
-        info.seconds = entry.replay.result.seconds;
+        info.seconds = TimeOf(entry.replay);
         info.collisions = entry.replay.result.collisions;
     }
     return info;

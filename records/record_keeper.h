@@ -149,6 +149,8 @@ private:
     TEntry& Entry(const std::string& file);
     // What a record file holds, read and proved (or found proved before).
     TEntry Check(const std::string& file);
+    // A record's time as it is shown and ranked (RunTime).
+    static double TimeOf(const TReplay& replay);
     // The background thread: checks the queued files one after another.
     void Work();
     void Tell(const std::string& notice);

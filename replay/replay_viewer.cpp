@@ -84,7 +84,8 @@ bool TReplayViewer::Frame() {
     if (links_.renderer) {
         const TVec3f white{1.0f, 1.0f, 1.0f};
         const double seconds =
-            player_->State() == TReplayPlayer::TState::kFinished ? player_->Result().seconds : game.RunSeconds();
+            player_->State() == TReplayPlayer::TState::kFinished ? RunTime(player_->Result(), game.catchUp)
+                                                                  : game.RunSeconds();
         std::string line = "Replay: " + title_ + "   " + TGameClock::FormatTime(seconds);
         if (ended_) line += "   (end)";
         links_.renderer->PrintOutlinedText(10, 140, line, white);

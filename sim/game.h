@@ -144,8 +144,12 @@ public:
     bool Finished() const { return finished_; }
     // Ticks stepped while the current run was being played.
     int64_t RunTicks() const { return step.runTicks; }
-    // The current run's play time so far; 0 before it starts.
-    double RunSeconds() const { return playing ? clock.gameTime - step.runStartGameTime : 0.0; }
+    // The current run's time so far as RunTime counts it (its ticks when
+    // stepping by ticks, else the game clock's); 0 before it starts.
+    double RunSeconds() const {
+        if (!playing) return 0.0;
+        return catchUp > 1 ? static_cast<double>(step.runTicks) * kTickSeconds : clock.gameTime - step.runStartGameTime;
+    }
     // The level list's name of the loaded level.
     const std::string& LevelPath() const { return levelPath_; }
     void StepWorld();

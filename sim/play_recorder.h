@@ -34,6 +34,14 @@ struct TRunResult {
     TVec2 ballVelocity;
 };
 
+// The time of a run as the game shows and ranks it. Stepping by ticks
+// (`catchUp` above 1), the ticks from the one the run started in to the one
+// that reached the end zone, times 1/64 s: the same run takes the same time
+// at any frame rate. Stepping by the frame, the game clock's play time.
+inline double RunTime(const TRunResult& result, int catchUp) {
+    return catchUp > 1 ? static_cast<double>(result.runTicks) / 64.0 : result.seconds;
+}
+
 class IPlayRecorder : public IClockListener, public IInputReadListener {
 public:
     // The attempt in progress, if any, is over without reaching an end: the

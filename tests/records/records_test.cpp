@@ -66,7 +66,8 @@ TEST_F(TRecordsFixture, AFasterRunReplacesTheRecordAndASlowerOneDoesNot) {
 
     DropRun(40);  // slower
     EXPECT_FALSE(keeper.LatestFinish().newRecord);
-    EXPECT_EQ(keeper.LatestFinish().previousBest, kept.result.seconds);
+    // Times count ticks (the fixture plays with catch-up on).
+    EXPECT_EQ(keeper.LatestFinish().previousBest, kept.result.runTicks / 64.0);
     EXPECT_TRUE(TTempDir::ReadFile(file) == first);
 
     DropRun(5);  // faster
@@ -166,7 +167,7 @@ TEST_F(TRecordsFixture, TheHudShowsTheRunAgainstTheRecord) {
     Frames(2);
     EXPECT_EQ(Hud("Best:"), "Best: none yet");
     DropRun(20);
-    const double best = finished->seconds;
+    const double best = RunTime(*finished, 8);
     state = gsNewGame;
     Frames(3);
     EXPECT_EQ(Hud("Best:"), "Best: " + TGameClock::FormatTime(best));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -242,4 +243,41 @@ TEST(VantoSim, RecordFailsLoudlyWhenTheRunIsNotSaved) {
     EXPECT_EQ(device.exitCode, 1) << device.output;
     EXPECT_NE(device.output.find("not a regular file"), std::string::npos) << device.output;
 #endif
+}
+
+// With catch-up on, a run's time is its ticks: the same run recorded at 30,
+// 60 and 144 frames a second is kept with the same time, its ticks times
+// 1/64 s, while the game clock's reading of it differs with the frame rate;
+// and the replay proves that time.
+TEST(VantoSim, TheSameTicksKeepTheSameTimeAtAnyFrameRate) {
+    TTempDir dir;
+    WriteGame(dir);
+    dir.Write("settings.ini", "[Physics]\ncatch_up=8\n");
+    const std::string script = dir.Write("run.txt", "frame 28\nframes 10\nframe click:right\nframes 200\n");
+    std::set<std::string> times;
+    std::set<std::string> clocks;
+    for (const int fps : {30, 60, 144}) {
+        const std::string replay = dir.File("r" + std::to_string(fps) + ".replay");
+        const TRun run = RunSim("--game " + dir.Path().string() + " --until-level 1 --fps " + std::to_string(fps) +
+                                " --record " + replay + " " + script);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const size_t at = run.output.find("record: ");
+        ASSERT_NE(at, std::string::npos) << run.output;
+        const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
+        char time[32] = {};
+        double seconds = 0.0, clock = 0.0;
+        long long ticks = 0;
+        ASSERT_EQ(std::sscanf(line.c_str() + line.find(": time ") + 7, "%31s (%lf s, by the clock %lf s), %*d collisions, %lld ticks",
+                              time, &seconds, &clock, &ticks),
+                  4)
+            << line;
+        EXPECT_EQ(seconds, ticks / 64.0) << line;
+        times.insert(time);
+        clocks.insert(std::to_string(clock));
+        const TRun proved = RunSim("--game " + dir.Path().string() + " --replay " + replay);
+        EXPECT_EQ(proved.exitCode, 0) << proved.output;
+        EXPECT_NE(proved.output.find(std::string("yes, time ") + time), std::string::npos) << proved.output;
+    }
+    EXPECT_EQ(times.size(), 1u);
+    EXPECT_GT(clocks.size(), 1u) << "the game clock should read the frames' time";
 }

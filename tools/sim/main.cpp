@@ -55,10 +55,11 @@ bool EnterGameDirectory(const std::string& gameDir) {
     return !error;
 }
 
-std::string DescribeResult(const TRunResult& result) {
-    char seconds[64];
-    std::snprintf(seconds, sizeof seconds, "%.17g", result.seconds);
-    return "time " + TGameClock::FormatTime(result.seconds) + " (" + seconds + " s), " +
+// `catchUp`: the run's, which decides how its time is counted (RunTime).
+std::string DescribeResult(const TRunResult& result, int catchUp) {
+    char seconds[128];
+    std::snprintf(seconds, sizeof seconds, "%.17g s, by the clock %.17g s", RunTime(result, catchUp), result.seconds);
+    return "time " + TGameClock::FormatTime(RunTime(result, catchUp)) + " (" + seconds + "), " +
            std::to_string(result.collisions) + " collisions, " + std::to_string(result.runTicks) +
            " ticks, end " + std::to_string(result.endId);
 }
@@ -72,10 +73,10 @@ int PlayReplay(const std::string& path) {
         return 2;
     }
     std::printf("level: %s\n", replay.start.levelPath.c_str());
-    std::printf("claimed: %s\n", DescribeResult(replay.result).c_str());
+    std::printf("claimed: %s\n", DescribeResult(replay.result, replay.start.physics.catchUp).c_str());
     const TReplayProof proof = ProveReplay(replay);
     if (proof.reachedEnd) {
-        std::printf("reached the end: yes, %s\n", DescribeResult(proof.result).c_str());
+        std::printf("reached the end: yes, %s\n", DescribeResult(proof.result, replay.start.physics.catchUp).c_str());
     } else {
         std::puts("reached the end: no");
     }
@@ -203,7 +204,8 @@ private:
             std::printf("record: %s cannot be written: %s\n", path_.c_str(), problem.c_str());
         } else {
             saved_ = true;
-            std::printf("record: %s: %s\n", path_.c_str(), DescribeResult(replay.result).c_str());
+            std::printf("record: %s: %s\n", path_.c_str(),
+                        DescribeResult(replay.result, replay.start.physics.catchUp).c_str());
         }
     }
 
