@@ -27,6 +27,7 @@
 #include "replay/replay_file.h"
 #include "replay/replay_recorder.h"
 #include "tests/gfx/image_fixtures.h"
+#include "shell/shipped_settings.h"
 #include "tools/assets/game_files.h"
 #include "tools/levelc/level_compiler.h"
 #include "tools/levelc/tiled_map.h"
@@ -252,7 +253,7 @@ void WritePlaylists(const TCorpus& corpus, const fs::path& scratch) {
 }
 
 void WriteSettings(const TCorpus& corpus, const fs::path& scratch) {
-    corpus.Write("settings", "shipped.ini", DefaultSettingsText());
+    corpus.Write("settings", "shipped.ini", ShippedSettingsText());
     // As the settings tool saves a file it found missing.
     fs::create_directories(scratch / "tool");
     TConfigModel model;

@@ -98,6 +98,12 @@ public:
         : refused_(refused) {
         document_.Load(path);
     }
+    // The settings of a text instead of a file.
+    static TSectionReader OfText(std::string_view text) {
+        TSectionReader reader;
+        reader.document_.Parse(text);
+        return reader;
+    }
     int Int(const TSettingKey& k) const { return ParseIntLikeAtoi(Text(k)); }
     bool Bool(const TSettingKey& k) const { return Int(k) != 0; }
     float Float(const TSettingKey& k) const { return static_cast<float>(Real(k)); }
@@ -113,6 +119,7 @@ public:
     }
 
 private:
+    TSectionReader() : refused_(nullptr) {}
     std::string Text(const TSettingKey& k) const { return document_.Get(k.section, k.key, k.gameDefault); }
     TProfileDocument document_;
     std::vector<TRefusedSetting>* refused_;
@@ -201,6 +208,10 @@ TPhysicsSettings ReadPhysicsSettings(const std::string& settingsPath) {
 }
 
 TCameraSettings ReadCameraSettings(const std::string& settingsPath) { return ReadCamera(TSectionReader(settingsPath)); }
+
+TPhysicsSettings ParsePhysicsSettings(std::string_view text) { return ReadPhysics(TSectionReader::OfText(text)); }
+
+TCameraSettings ParseCameraSettings(std::string_view text) { return ReadCamera(TSectionReader::OfText(text)); }
 
 std::vector<TRefusedSetting> RefusedSettings(const std::string& settingsPath) {
     std::vector<TRefusedSetting> refused;

@@ -16,6 +16,7 @@
 #include "shell/settings.h"
 #include "tests/assets/decoded_files.h"
 #include "tests/support/temp_dir.h"
+#include "shell/shipped_settings.h"
 #include "tools/assets/game_files.h"
 
 namespace {
