@@ -62,7 +62,7 @@ int RunGame(const TGameRunOptions& options) {
     TMenu menu;
     TSystemClock clock;
     TGame game(clock);
-    TRecordKeeper records(RecordsFolder());
+    TRecordKeeper records(RecordsFolder(), ShippedPlayRules());
 
     // The failure has been shown (or, without a display, written as one line).
     if (!window.Create()) return 1;

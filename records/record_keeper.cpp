@@ -14,7 +14,8 @@
 
 double TRecordKeeper::TimeOf(const TReplay& replay) { return RunTime(replay.result, replay.start.physics.catchUp); }
 
-TRecordKeeper::TRecordKeeper(std::string folder) : folder_(std::move(folder)), proofs_(folder_) {
+TRecordKeeper::TRecordKeeper(std::string folder, TPlayRules rules)
+    : folder_(std::move(folder)), rules_(std::move(rules)), proofs_(folder_) {
     recorder_.SetFinishedHandler([this](TReplay&& replay) { Offer(std::move(replay)); });
     recorder_.SetDroppedHandler([this](const std::string& problem) {
         latestFinish_ = TFinishNews();
@@ -34,10 +35,10 @@ TRecordKeeper::~TRecordKeeper() {
 void TRecordKeeper::CheckInBackground(const std::vector<std::pair<std::string, int32_t>>& levels) {
     const std::lock_guard<std::mutex> lock(mutex_);
     for (const auto& [levelPath, startId] : levels) {
-        const std::string file = RecordFile(levelPath, startId);
-        if (entries_.count(file) != 0 || pending_.count(file) != 0) continue;
-        queue_.push_back(file);
-        pending_.insert(file);
+        TPlace place = PlaceOf(levelPath, startId);
+        if (entries_.count(place.file) != 0 || pending_.count(place.file) != 0) continue;
+        pending_.insert(place.file);
+        queue_.push_back(std::move(place));
     }
     if (queue_.empty()) return;
     if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
@@ -49,10 +50,11 @@ void TRecordKeeper::Work() {
     for (;;) {
         work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (stopping_) return;
-        inProgress_ = queue_.front();
+        const TPlace place = queue_.front();
+        inProgress_ = place.file;
         queue_.pop_front();
         lock.unlock();
-        TEntry entry = Check(inProgress_);
+        TEntry entry = Check(place);
         lock.lock();
         entries_.emplace(inProgress_, std::move(entry));
         pending_.erase(inProgress_);
@@ -75,23 +77,26 @@ std::string TRecordKeeper::RecordFile(const std::string& levelPath, int32_t star
     return JoinPath(folder_, name + ".replay");
 }
 
-TRecordKeeper::TEntry& TRecordKeeper::Entry(const std::string& file) {
+TRecordKeeper::TEntry& TRecordKeeper::Entry(const TPlace& place) {
+    const std::string& file = place.file;
     std::unique_lock<std::mutex> lock(mutex_);
     if (pending_.count(file) != 0 && inProgress_ != file) {
         // Queued, not begun: it is checked here rather than waited for.
-        queue_.erase(std::remove(queue_.begin(), queue_.end(), file), queue_.end());
+        queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [&](const TPlace& queued) { return queued.file == file; }),
+                     queue_.end());
         pending_.erase(file);
     }
     checked_.wait(lock, [&] { return pending_.count(file) == 0; });
     const auto found = entries_.find(file);
     if (found != entries_.end()) return found->second;
     lock.unlock();
-    TEntry entry = Check(file);
+    TEntry entry = Check(place);
     lock.lock();
     return entries_.emplace(file, std::move(entry)).first->second;
 }
 
-TRecordKeeper::TEntry TRecordKeeper::Check(const std::string& file) {
+TRecordKeeper::TEntry TRecordKeeper::Check(const TPlace& place) {
+    const std::string& file = place.file;
     TEntry entry;
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) return entry;
@@ -99,6 +104,11 @@ TRecordKeeper::TEntry TRecordKeeper::Check(const std::string& file) {
     std::string problem;
     if (!ReadInputFile(file, TFileKind::kReplay, bytes, &problem) || !DecodeReplay(bytes, entry.replay, problem)) {
         entry.problem = problem;
+        return entry;
+    }
+    // A record counts only in its own place: the file of its level and start.
+    if (ToNativePath(entry.replay.start.levelPath) != ToNativePath(place.levelPath)) {
+        entry.problem = "it is a run of \"" + entry.replay.start.levelPath + "\", not of this level";
         return entry;
     }
     // Proved before with these very bytes and this very level: trusted.
@@ -109,9 +119,18 @@ TRecordKeeper::TEntry TRecordKeeper::Check(const std::string& file) {
         entry.usable = true;
         return entry;
     }
-    const TReplayProof proof = ProveReplay(entry.replay);
+    const TReplayProof proof = ProveReplay(entry.replay, rules_);
+    if (!proof.brokenRule.empty()) {
+        entry.problem = proof.problem;
+        return entry;
+    }
     if (!proof.proved) {
         entry.problem = "it does not prove its time: " + proof.problem;
+        return entry;
+    }
+    if (proof.startId != place.startId) {
+        entry.problem = proof.startId < 0 ? std::string("it is a run from the level's own start")
+                                          : "it is a run from START" + std::to_string(proof.startId);
         return entry;
     }
     if (levelRead) proofs_.Remember(FileNameOf(file), record, level);
@@ -143,10 +162,10 @@ void TRecordKeeper::Drawn(const TGame& world, TDrawLayer layer, IGameRenderer& r
 }
 
 void TRecordKeeper::EnterLevel(const std::string& levelPath, int32_t startId) {
-    currentFile_ = RecordFile(levelPath, startId);
+    current_ = PlaceOf(levelPath, startId);
     ghost_.Clear();
-    const TEntry& entry = Entry(currentFile_);
-    if (!entry.problem.empty()) Tell("The record in " + currentFile_ + " is not used: " + entry.problem + ".");
+    const TEntry& entry = Entry(current_);
+    if (!entry.problem.empty()) Tell("The record in " + current_.file + " is not used: " + entry.problem + ".");
     if (entry.usable && settings_.ghost) ghost_.Load(entry.replay);
 }
 
@@ -154,7 +173,7 @@ const TGhostPose* TRecordKeeper::GhostPose() const { return ghostShown_ ? ghost_
 
 double TRecordKeeper::BestSeconds() const {
     const std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = entries_.find(currentFile_);
+    const auto found = entries_.find(current_.file);
     if (found == entries_.end() || !found->second.usable) return -1.0;
     return TimeOf(found->second.replay);
 }
@@ -173,14 +192,19 @@ void TRecordKeeper::Tell(const std::string& notice) {
 
 void TRecordKeeper::Offer(TReplay&& replay) {
     latestFinish_ = TFinishNews();
-    if (currentFile_.empty()) return;
-    TEntry& entry = Entry(currentFile_);
+    if (current_.file.empty()) return;
+    TEntry& entry = Entry(current_);
     latestFinish_.previousBest = entry.usable ? TimeOf(entry.replay) : -1.0;
     if (entry.usable && !(TimeOf(replay) < TimeOf(entry.replay))) return;
     // What is kept must prove itself as the file will be read later: a run
     // the reader would refuse never replaces a good record.
     std::string bytes;
-    const TReplayProof proof = ProveForSaving(replay, bytes);
+    const TReplayProof proof = ProveForSaving(replay, rules_, bytes);
+    if (!proof.brokenRule.empty()) {
+        Tell("This run is not kept as a record: it was played with other physics than the game's (" +
+             proof.brokenRule + ").");
+        return;
+    }
     if (!proof.proved) {
         Tell("This run is not kept as a record: its replay " + proof.problem + ".");
         return;
@@ -189,12 +213,12 @@ void TRecordKeeper::Offer(TReplay&& replay) {
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     std::string problem;
-    if (!WriteReplayBytes(currentFile_, bytes, problem)) {
-        Tell("The new record could not be saved in " + currentFile_ + ": " + problem + ".");
+    if (!WriteReplayBytes(current_.file, bytes, problem)) {
+        Tell("The new record could not be saved in " + current_.file + ": " + problem + ".");
     } else {
-        proofs_.Remember(FileNameOf(currentFile_), TSha256::Of(bytes), replay.levelDigest);
+        proofs_.Remember(FileNameOf(current_.file), TSha256::Of(bytes), replay.levelDigest);
         std::fprintf(stderr, "vanto: new record for %s: %s, kept in %s\n", replay.start.levelPath.c_str(),
-                     TGameClock::FormatTime(TimeOf(replay)).c_str(), currentFile_.c_str());
+                     TGameClock::FormatTime(TimeOf(replay)).c_str(), current_.file.c_str());
     }
     entry.usable = true;
     entry.problem.clear();
@@ -202,16 +226,16 @@ void TRecordKeeper::Offer(TReplay&& replay) {
 }
 
 TRecordKeeper::TRecordInfo TRecordKeeper::Lookup(const std::string& levelPath, int32_t startId) {
-    const std::string file = RecordFile(levelPath, startId);
+    const TPlace place = PlaceOf(levelPath, startId);
     TRecordInfo info;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (pending_.count(file) != 0) {
+        if (pending_.count(place.file) != 0) {
             info.checking = true;
             return info;
         }
     }
-    const TEntry& entry = Entry(file);
+    const TEntry& entry = Entry(place);
     info.present = entry.usable;
     info.problem = entry.problem;
     if (entry.usable) {
@@ -239,6 +263,6 @@ std::vector<int32_t> TRecordKeeper::OtherStarts(const std::string& levelPath) co
 }
 
 const TReplay* TRecordKeeper::RecordReplay(const std::string& levelPath, int32_t startId) {
-    const TEntry& entry = Entry(RecordFile(levelPath, startId));
+    const TEntry& entry = Entry(PlaceOf(levelPath, startId));
     return entry.usable ? &entry.replay : nullptr;
 }

@@ -29,6 +29,7 @@
 #include "shell/settings.h"
 #include "records/ghost.h"
 #include "records/proof_cache.h"
+#include "replay/play_rules.h"
 #include "replay/replay_file.h"
 #include "replay/replay_recorder.h"
 #include "sim/world_observer.h"
@@ -37,8 +38,9 @@ class TRecordKeeper final : public IWorldObserver {
 public:
     static constexpr const char* kFolderName = "Records";
 
-    // `folder`: where the records are kept (see above).
-    explicit TRecordKeeper(std::string folder);
+    // `folder`: where the records are kept (see above); `rules`: the physics
+    // a run must be played with to count (the shipped settings' in the game).
+    TRecordKeeper(std::string folder, TPlayRules rules);
     // Waits for the record being checked in the background, if any.
     ~TRecordKeeper();
     TRecordKeeper(const TRecordKeeper&) = delete;
@@ -139,6 +141,14 @@ private:
         TRecordKeeper& keeper_;
     };
 
+    // A record file and the level and start whose record it must be.
+    struct TPlace {
+        std::string file;
+        std::string levelPath;
+        int32_t startId = -1;
+    };
+    TPlace PlaceOf(const std::string& levelPath, int32_t startId) const { return {RecordFile(levelPath, startId), levelPath, startId}; }
+
     struct TEntry {
         bool usable = false;
         TReplay replay;
@@ -146,9 +156,9 @@ private:
     };
     // Read and proved on first use: checked here, or waited for when the
     // background is checking it right now.
-    TEntry& Entry(const std::string& file);
+    TEntry& Entry(const TPlace& place);
     // What a record file holds, read and proved (or found proved before).
-    TEntry Check(const std::string& file);
+    TEntry Check(const TPlace& place);
     // A record's time as it is shown and ranked (RunTime).
     static double TimeOf(const TReplay& replay);
     // The background thread: checks the queued files one after another.
@@ -160,7 +170,8 @@ private:
     TReplayRecorder recorder_;
     TKeptRecorder keptRecorder_{*this};
     std::map<std::string, TEntry> entries_;
-    std::string currentFile_;
+    TPlayRules rules_;
+    TPlace current_;
     TGhost ghost_;
     bool ghostShown_ = true;
     TFinishNews latestFinish_;
@@ -173,7 +184,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable work_;
     std::condition_variable checked_;
-    std::deque<std::string> queue_;
+    std::deque<TPlace> queue_;
     std::set<std::string> pending_;
     std::string inProgress_;
     bool stopping_ = false;

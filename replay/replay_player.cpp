@@ -256,13 +256,19 @@ TReplayPlayer::TState TReplayPlayer::PlayToEnd() {
     return state_;
 }
 
-TReplayProof ProveReplay(const TReplay& replay) {
+TReplayProof ProveReplay(const TReplay& replay, const TPlayRules& rules) {
     TReplayProof proof;
+    proof.brokenRule = BrokenPlayRule(replay.start, rules);
+    if (!proof.brokenRule.empty()) {
+        proof.problem = "it was played with other physics than the game's: " + proof.brokenRule;
+        return proof;
+    }
     TReplayPlayer player(replay);
     if (!player.Start()) {
         proof.problem = player.Problem();
         return proof;
     }
+    proof.startId = player.Game().StartId();
     const TReplayPlayer::TState state = player.PlayToEnd();
     if (state == TReplayPlayer::TState::kBroken) {
         proof.problem = player.Problem();
@@ -292,7 +298,7 @@ TReplayProof ProveReplay(const TReplay& replay) {
     return proof;
 }
 
-TReplayProof ProveForSaving(const TReplay& replay, std::string& bytes) {
+TReplayProof ProveForSaving(const TReplay& replay, const TPlayRules& rules, std::string& bytes) {
     bytes = EncodeReplay(replay);
     TReplay readBack;
     std::string problem;
@@ -309,7 +315,7 @@ TReplayProof ProveForSaving(const TReplay& replay, std::string& bytes) {
         bytes.clear();
         return refused;
     }
-    TReplayProof proof = ProveReplay(readBack);
+    TReplayProof proof = ProveReplay(readBack, rules);
     if (!proof.proved) bytes.clear();
     return proof;
 }

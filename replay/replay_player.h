@@ -12,6 +12,7 @@
 
 #include "input/input.h"
 #include "sim/game.h"
+#include "replay/play_rules.h"
 #include "replay/replay_file.h"
 #include "replay/replay_ops.h"
 
@@ -110,19 +111,24 @@ private:
     bool started_ = false;
 };
 
-// Plays a replay to its end and says whether it reproduces what it claims.
+// Plays a replay to its end and says whether it reproduces what it claims
+// and was played by `rules` (a run with other physics proves nothing).
 struct TReplayProof {
     bool proved = false;
     // The run reached an end zone, with `result`.
     bool reachedEnd = false;
     TRunResult result;
+    // The start the run began at: -1 the level's own, else START<id>.
+    int32_t startId = -1;
+    // The rule the run broke (BrokenPlayRule), when that is why it is not proved.
+    std::string brokenRule;
     // Why it is not proved; empty when it is.
     std::string problem;
 };
-TReplayProof ProveReplay(const TReplay& replay);
+TReplayProof ProveReplay(const TReplay& replay, const TPlayRules& rules);
 
 // A run about to be kept: encoded as it will be saved, read back as a reader
 // will read it, and proved as read. When proved, `bytes` holds what to save;
 // otherwise the problem says why a reader would not take it (so a good
 // record is never replaced by one the game would refuse later).
-TReplayProof ProveForSaving(const TReplay& replay, std::string& bytes);
+TReplayProof ProveForSaving(const TReplay& replay, const TPlayRules& rules, std::string& bytes);

@@ -211,8 +211,6 @@ TCameraSettings ReadCameraSettings(const std::string& settingsPath) { return Rea
 
 TPhysicsSettings ParsePhysicsSettings(std::string_view text) { return ReadPhysics(TSectionReader::OfText(text)); }
 
-TCameraSettings ParseCameraSettings(std::string_view text) { return ReadCamera(TSectionReader::OfText(text)); }
-
 std::vector<TRefusedSetting> RefusedSettings(const std::string& settingsPath) {
     std::vector<TRefusedSetting> refused;
     const TSectionReader r(settingsPath, &refused);

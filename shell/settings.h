@@ -154,9 +154,8 @@ TCameraSettings ReadCameraSettings(const std::string& settingsPath);
 TKeySettings ReadKeySettings(const std::string& settingsPath);
 TRecordSettings ReadRecordSettings(const std::string& settingsPath);
 TMenuSettings ReadMenuSettings(const std::string& settingsPath);
-// The physics and the camera of a settings file's text.
+// The physics of a settings file's text.
 TPhysicsSettings ParsePhysicsSettings(std::string_view text);
-TCameraSettings ParseCameraSettings(std::string_view text);
 
 // The values ReadPhysicsSettings and ReadCameraSettings refuse.
 std::vector<TRefusedSetting> RefusedSettings(const std::string& settingsPath);

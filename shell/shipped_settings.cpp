@@ -78,5 +78,3 @@ std::string ShippedSettingsText() {
 
 
 TPhysicsSettings ShippedPhysics() { return ParsePhysicsSettings(ShippedSettingsText()); }
-
-TCameraSettings ShippedCamera() { return ParseCameraSettings(ShippedSettingsText()); }

@@ -1,6 +1,6 @@
 // The settings the game ships with: the values its "settings.ini" sets
 // otherwise than the game's built-in defaults, the whole file they make, and
-// the physics and camera a run of the campaign is played and proved with.
+// the physics a run of the campaign is played and proved with.
 #pragma once
 
 #include <string>
@@ -31,7 +31,5 @@ std::string ShippedSettingText(const std::string& section, const std::string& ke
 // the game's defaults elsewhere.
 std::string ShippedSettingsText();
 
-// The physics and the camera the shipped file gives: what a record of the
-// campaign must be played with.
+// The physics the shipped file gives: what a record must be played with.
 TPhysicsSettings ShippedPhysics();
-TCameraSettings ShippedCamera();

@@ -96,7 +96,7 @@ void TGame::BeginAttempt() {
     Notify([&](IWorldObserver& o) { o.AttemptBegan(*this); });
 }
 
-int32_t TGame::StartKey() const {
+int32_t TGame::StartId() const {
     const TStartPoint* start = level.StartPointInUse();
     return start != nullptr && start != level.DefaultStartPoint() ? start->id : -1;
 }
@@ -191,7 +191,7 @@ void TGame::LoadOneLevel(const std::string& path) {
     ball.rope = &rope;
     PlaceBallAtStart();
     clock.gameCollisions = 0;
-    Notify([&](IWorldObserver& o) { o.LevelEntered(*this, levelPath_, StartKey()); });
+    Notify([&](IWorldObserver& o) { o.LevelEntered(*this, levelPath_, StartId()); });
     BuildLightList();
     StepWorld();
 }

@@ -152,6 +152,9 @@ public:
     }
     // The level list's name of the loaded level.
     const std::string& LevelPath() const { return levelPath_; }
+    // Which start of the level a run begins at, as records tell them apart:
+    // -1 for the level's default start, else the id of the start used.
+    int32_t StartId() const;
     void StepWorld();
     void BuildLightList();
 
@@ -243,9 +246,7 @@ private:
     void Notify(TCall&& call) const {
         for (IWorldObserver* observer : observers_) call(*observer);
     }
-    // Which start of the level a run begins at, as records tell them apart:
-    // -1 for the level's default start, else the id of the start used.
-    int32_t StartKey() const;
+
 
     TGameLinks links_;
     std::vector<IWorldObserver*> observers_;

@@ -358,7 +358,7 @@ namespace {
 struct TRecordsMenuFixture : ::testing::Test, TMenuDriver {
     // With `levelSelect`, the menus offer "Continue" and the level choice.
     explicit TRecordsMenuFixture(bool levelSelect = false)
-        : cd(dir.Path()), records(dir.File("Records")), viewer(clock, {}), progress(dir.File("Records")) {
+        : cd(dir.Path()), records(dir.File("Records"), ShippedPlayRules()), viewer(clock, {}), progress(dir.File("Records")) {
         dir.Write("Levels/levels.m3u", "#EXTM3U\n#EXTINF:0,a\nLevels/01_first_swing.DME\n#EXTINF:0,b\n"
                                        "Levels/02_hook_shot.DME\n#EXTINF:0,c\nLevels/03_the_well.DME\n"
                                        "#EXTINF:0,a\nLevels/01_first_swing.DME\n");

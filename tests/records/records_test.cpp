@@ -21,7 +21,7 @@ namespace {
 using namespace replay_fixture;
 
 struct TRecordsFixture : TReplayFixture {
-    TRecordsFixture() : keeper(dir.File("Records")), feedback(&keeper), hudExtras(&keeper) {
+    TRecordsFixture() : keeper(dir.File("Records"), Rules()), feedback(&keeper), hudExtras(&keeper) {
         // As the program wires them.
         game.SetRecorder(&keeper.Recorder());
         game.AddObserver(&keeper);
@@ -124,7 +124,7 @@ TEST_F(TRecordsFixture, AProofIsKeptByTheFilesAndTheLevelsChecksums) {
     const std::string forged = EncodeReplay(replay);
     dir.Write("Records/L0.replay", forged);
     {
-        TRecordKeeper fresh(dir.File("Records"));
+        TRecordKeeper fresh(dir.File("Records"), Rules());
         const TRecordKeeper::TRecordInfo info = fresh.Lookup("Levels\\L0.DME");
         EXPECT_FALSE(info.present);
         EXPECT_NE(info.problem.find("does not prove"), std::string::npos) << info.problem;
@@ -134,7 +134,7 @@ TEST_F(TRecordsFixture, AProofIsKeptByTheFilesAndTheLevelsChecksums) {
     ASSERT_TRUE(LevelFileDigest(dir.File("Levels/L0.DME"), level, problem)) << problem;
     dir.Write("Records/proved.ini",
               "[Proved]\r\nL0.replay=" + TSha256::Hex(TSha256::Of(forged)) + ":" + TSha256::Hex(level) + "\r\n");
-    TRecordKeeper trusting(dir.File("Records"));
+    TRecordKeeper trusting(dir.File("Records"), Rules());
     EXPECT_TRUE(trusting.Lookup("Levels\\L0.DME").present);
 }
 
@@ -145,7 +145,7 @@ TEST_F(TRecordsFixture, RecordsAreCheckedInTheBackground) {
     SetupRecords();
     DropRun(20);
     std::filesystem::remove(dir.File("Records/proved.ini"));
-    TRecordKeeper fresh(dir.File("Records"));
+    TRecordKeeper fresh(dir.File("Records"), Rules());
     fresh.CheckInBackground({{"Levels\\L0.DME", -1}, {"Levels\\L1.DME", -1}});
     TRecordKeeper::TRecordInfo info = fresh.Lookup("Levels\\L0.DME");
     for (int i = 0; i < 10000 && info.checking; ++i) {
@@ -156,7 +156,7 @@ TEST_F(TRecordsFixture, RecordsAreCheckedInTheBackground) {
     EXPECT_TRUE(info.present);
     EXPECT_FALSE(fresh.Lookup("Levels\\L1.DME").present);
 
-    TRecordKeeper other(dir.File("Records"));
+    TRecordKeeper other(dir.File("Records"), Rules());
     other.CheckInBackground({{"Levels\\L0.DME", -1}});
     other.EnterLevel("Levels\\L0.DME", -1);  // waits for it, or takes it over
     EXPECT_GT(other.BestSeconds(), 0.0);
@@ -181,6 +181,54 @@ TEST_F(TRecordsFixture, WithoutTheSettingNothingIsKeptOrShown) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("Records")));
     EXPECT_EQ(Hud("Best:"), "");
     EXPECT_FALSE(Shown("New record"));
+}
+
+// A record counts only as the game gives the level: a run played with other
+// physics (a stronger swing from an edited settings file) is not kept, and
+// one brought in from elsewhere is not used; the notice names the setting.
+TEST_F(TRecordsFixture, ARunWithOtherPhysicsIsNotARecord) {
+    SetupRecords("[Records]\nkeep=1\nghost=1\n[Physics]\nrope_push=0.25\n");
+    DropRun(20);
+    EXPECT_FALSE(keeper.LatestFinish().newRecord);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("Records/L0.replay")));
+    Frames(1);
+    EXPECT_EQ(feedback.Notice(), "This run is not kept as a record: it was played with other physics than the "
+                                 "game's (rope_push 0.25 (the game's 0.152)).");
+
+    // The same run kept by a recorder of its own and put in place, as a file
+    // made with an edited game would be: refused, by name.
+    game.SetRecorder(&watcher);
+    DropRun(20);
+    ASSERT_FALSE(replays.empty());
+    std::string problem;
+    std::filesystem::create_directories(dir.File("Records"));
+    ASSERT_TRUE(WriteReplayFile(dir.File("Records/L0.replay"), replays.back(), problem)) << problem;
+    TRecordKeeper fresh(dir.File("Records"), Rules());
+    const TRecordKeeper::TRecordInfo info = fresh.Lookup("Levels\\L0.DME");
+    EXPECT_FALSE(info.present);
+    EXPECT_EQ(info.problem, "it was played with other physics than the game's: rope_push 0.25 (the game's 0.152)");
+}
+
+// A record is used only in its own place, the file of the level and start
+// it was played from: copied to another level's file or another start's,
+// it is named and not used there.
+TEST_F(TRecordsFixture, ARecordCountsOnlyInItsOwnPlace) {
+    TLevelSpec spec = DropRoom();
+    spec.starts.push_back({"START2", {300, 0}});
+    Prepare(8, spec, "[Records]\nkeep=1\nghost=1\n");
+    DropRun(20);
+    const std::string kept = dir.Read("Records/L0.replay");
+    ASSERT_FALSE(kept.empty());
+    dir.Write("Records/L1.replay", kept);
+    dir.Write("Records/L0.start2.replay", kept);
+    TRecordKeeper fresh(dir.File("Records"), Rules());
+    EXPECT_TRUE(fresh.Lookup("Levels\\L0.DME").present);
+    const TRecordKeeper::TRecordInfo otherLevel = fresh.Lookup("Levels\\L1.DME");
+    EXPECT_FALSE(otherLevel.present);
+    EXPECT_EQ(otherLevel.problem, "it is a run of \"Levels\\L0.DME\", not of this level");
+    const TRecordKeeper::TRecordInfo otherStart = fresh.Lookup("Levels\\L0.DME", 2);
+    EXPECT_FALSE(otherStart.present);
+    EXPECT_EQ(otherStart.problem, "it is a run from the level's own start");
 }
 
 TEST_F(TRecordsFixture, ABadRecordIsNamedAndCostsNoOtherLevelItsRecord) {
@@ -267,7 +315,7 @@ TEST_F(TRecordsFixture, TheGhostRunsTickForTickWithThePlayer) {
 }
 
 TEST(RecordFiles, OneRulePlacesThem) {
-    const TRecordKeeper keeper("Records");
+    const TRecordKeeper keeper("Records", ShippedPlayRules());
     EXPECT_EQ(keeper.RecordFile("Levels\\01_first_swing.DME", -1), JoinPath("Records", "01_first_swing.replay"));
     EXPECT_EQ(keeper.RecordFile("Levels/11_two_roads.DME", 2), JoinPath("Records", "11_two_roads.start2.replay"));
 }

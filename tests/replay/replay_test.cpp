@@ -53,7 +53,7 @@ TEST_P(TReplayAtCatchUp, ARecordedRunReplaysTickForTick) {
     ASSERT_FALSE(watcher.finishedPoses.empty());
     EXPECT_EQ(replayed, watcher.finishedPoses);
 
-    const TReplayProof proof = ProveReplay(replay);
+    const TReplayProof proof = ProveReplay(replay, Rules());
     EXPECT_TRUE(proof.proved) << proof.problem;
     EXPECT_TRUE(proof.reachedEnd);
 }
@@ -125,7 +125,7 @@ TEST_F(TReplayFixture, AReplayTooLargeToReadBackIsNotKept) {
     TReplay replay = RecordOne(8);
     replay.ops.append(MaxFileBytes(TFileKind::kReplay), '\x01');
     std::string bytes;
-    const TReplayProof proof = ProveForSaving(replay, bytes);
+    const TReplayProof proof = ProveForSaving(replay, Rules(), bytes);
     EXPECT_FALSE(proof.proved);
     EXPECT_NE(proof.problem.find("more than the 64 MiB"), std::string::npos) << proof.problem;
     EXPECT_TRUE(bytes.empty());
@@ -217,7 +217,7 @@ TEST_F(TReplayFixture, AFileReadsBackToTheSameBytes) {
     EXPECT_EQ(read.start.levelPath, "Levels\\L0.DME");
     ASSERT_TRUE(WriteReplayFile(dir.File("run.replay"), replay, problem)) << problem;
     ASSERT_TRUE(ReadReplayFile(dir.File("run.replay"), read, problem)) << problem;
-    EXPECT_TRUE(ProveReplay(read).proved);
+    EXPECT_TRUE(ProveReplay(read, Rules()).proved);
 }
 
 TEST_F(TReplayFixture, EveryByteOfAFileIsCoveredByItsChecksum) {
@@ -301,7 +301,7 @@ TEST_F(TReplayFixture, ClaimsTheRunDoesNotReproduceAreNotProved) {
         TReplay sealed;
         std::string problem;
         ASSERT_TRUE(DecodeReplay(EncodeReplay(edited), sealed, problem)) << edit.name << ": " << problem;
-        const TReplayProof proof = ProveReplay(sealed);
+        const TReplayProof proof = ProveReplay(sealed, Rules());
         EXPECT_FALSE(proof.proved) << edit.name;
         EXPECT_NE(proof.problem.find(edit.problem), std::string::npos) << edit.name << ": " << proof.problem;
     }
@@ -310,7 +310,7 @@ TEST_F(TReplayFixture, ClaimsTheRunDoesNotReproduceAreNotProved) {
     for (size_t at = 0; at < good.ops.size(); at += 3) {
         TReplay edited = good;
         edited.ops[at] = static_cast<char>(edited.ops[at] ^ 0x04);
-        const TReplayProof proof = ProveReplay(edited);
+        const TReplayProof proof = ProveReplay(edited, Rules());
         if (proof.proved) {
             EXPECT_EQ(std::memcmp(&proof.result.seconds, &good.result.seconds, sizeof(double)), 0) << at;
         }
@@ -350,12 +350,12 @@ TEST_F(TReplayFixture, AChangedLevelIsNamedAsTheReason) {
     moved.endBoxes[0].second.first.x = -900;
     std::string problem;
     ASSERT_TRUE(test_levels::WriteLevels(dir, {moved}, problem)) << problem;
-    TReplayProof proof = ProveReplay(replay);
+    TReplayProof proof = ProveReplay(replay, Rules());
     EXPECT_FALSE(proof.proved);
     EXPECT_NE(proof.problem.find("is not the one it was recorded on"), std::string::npos) << proof.problem;
 
     std::filesystem::remove(dir.File("Levels/L0.DME"));
-    proof = ProveReplay(replay);
+    proof = ProveReplay(replay, Rules());
     EXPECT_NE(proof.problem.find("cannot be read"), std::string::npos) << proof.problem;
 }
 

@@ -14,6 +14,7 @@
 
 #include "headless/headless_services.h"
 #include "headless/scripted_input.h"
+#include "replay/play_rules.h"
 #include "replay/replay_recorder.h"
 #include "shell/manual_clock.h"
 #include "shell/settings_source.h"
@@ -92,6 +93,16 @@ TLevelSpec DropRoom() {
 // Drives the game world as the main loop does: input polled each frame, the
 // pause menu's frames as they come, frames of varied length.
 struct TReplayFixture : ::testing::Test {
+    // Physics a person can play (much of the shipped tuning): what the
+    // fixture's runs are played with, and the rules their proofs hold them to.
+    static constexpr const char* kPhysics =
+        "gravity=-0.02\nrope_push=0.152\nrope_in=160\nrope_out=160\nshoot_power=4.5\nhook_mass=0.25\n"
+        "time_between_shoot=0.1\n";
+    static TPlayRules Rules() {
+        const std::string text = std::string("[Physics]\n") + kPhysics;
+        return {ParsePhysicsSettings(text)};
+    }
+
     TReplayFixture() : cd(dir.Path()), game(clock), watcher(recorder) {
         input.Init(&keyboard, &mouse, &messages);
         TGameLinks links;
@@ -110,11 +121,8 @@ struct TReplayFixture : ::testing::Test {
     }
 
     void Prepare(int catchUp, const TLevelSpec& spec = DropRoom(), const std::string& more = "") {
-        // Physics a person can play (the shipped tuning), the player aids on.
         std::ofstream(dir.File("settings.ini"))
-            << more << "[Physics]\ncatch_up=" << catchUp
-            << "\ngravity=-0.02\nrope_push=0.152\nrope_in=160\nrope_out=160\nshoot_power=4.5\nhook_mass=0.25\n"
-               "time_between_shoot=0.1\n[Video]\nfeedback=1\n";
+            << more << "[Physics]\ncatch_up=" << catchUp << "\n" << kPhysics << "[Video]\nfeedback=1\n";
         std::string problem;
         ASSERT_TRUE(test_levels::WriteLevels(dir, {spec, Room("VANTO", {0, 0})}, problem)) << problem;
         state = gsNewGame;

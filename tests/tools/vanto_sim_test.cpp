@@ -226,13 +226,21 @@ TEST(VantoSim, RecordFailsLoudlyWhenTheRunIsNotSaved) {
     WriteGame(dir);
     dir.Write("settings.ini", "[Physics]\nmax_length=1e30\n");
     const std::string script = dir.Write("run.txt", "frame 28\nframes 10\nframe click:right\nframes 200\n");
-    const std::string game = "--game " + dir.Path().string() + " --until-level 1 ";
+    // Runs held to this game's own physics, not the shipped ones.
+    const std::string rules = " --rules " + dir.File("settings.ini") + " ";
+    const std::string game = "--game " + dir.Path().string() + rules + " --until-level 1 ";
 
     const TRun saved = RunSim(game + "--record " + dir.File("r.replay") + " " + script);
     EXPECT_EQ(saved.exitCode, 0) << saved.output;
     EXPECT_NE(saved.output.find("[Physics] max_length=1e30 (uses 350.0)"), std::string::npos) << saved.output;
-    const TRun replayed = RunSim("--game " + dir.Path().string() + " --replay " + dir.File("r.replay"));
+    const TRun replayed = RunSim("--game " + dir.Path().string() + rules + " --replay " + dir.File("r.replay"));
     EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+    // Held to the shipped physics, the same run proves nothing, and says why.
+    const TRun shipped = RunSim("--game " + dir.Path().string() + " --replay " + dir.File("r.replay"));
+    EXPECT_EQ(shipped.exitCode, 1) << shipped.output;
+    EXPECT_NE(shipped.output.find("played with other physics than the game's: rope_push 10.25 (the game's 0.152)"),
+              std::string::npos)
+        << shipped.output;
 
     const TRun noFolder = RunSim(game + "--record " + dir.File("no/such/r.replay") + " " + script);
     EXPECT_EQ(noFolder.exitCode, 1) << noFolder.output;
@@ -258,8 +266,9 @@ TEST(VantoSim, TheSameTicksKeepTheSameTimeAtAnyFrameRate) {
     std::set<std::string> clocks;
     for (const int fps : {30, 60, 144}) {
         const std::string replay = dir.File("r" + std::to_string(fps) + ".replay");
-        const TRun run = RunSim("--game " + dir.Path().string() + " --until-level 1 --fps " + std::to_string(fps) +
-                                " --record " + replay + " " + script);
+        const std::string rules = " --rules " + dir.File("settings.ini");
+        const TRun run = RunSim("--game " + dir.Path().string() + rules + " --until-level 1 --fps " +
+                                std::to_string(fps) + " --record " + replay + " " + script);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const size_t at = run.output.find("record: ");
         ASSERT_NE(at, std::string::npos) << run.output;
@@ -274,7 +283,7 @@ TEST(VantoSim, TheSameTicksKeepTheSameTimeAtAnyFrameRate) {
         EXPECT_EQ(seconds, ticks / 64.0) << line;
         times.insert(time);
         clocks.insert(std::to_string(clock));
-        const TRun proved = RunSim("--game " + dir.Path().string() + " --replay " + replay);
+        const TRun proved = RunSim("--game " + dir.Path().string() + rules + " --replay " + replay);
         EXPECT_EQ(proved.exitCode, 0) << proved.output;
         EXPECT_NE(proved.output.find(std::string("yes, time ") + time), std::string::npos) << proved.output;
     }

@@ -17,6 +17,7 @@
 #include "shell/settings.h"
 #include "sim/game_clock.h"
 #include "headless/headless_game.h"
+#include "replay/play_rules.h"
 #include "replay/replay_file.h"
 #include "replay/replay_player.h"
 #include "replay/replay_recorder.h"
@@ -27,8 +28,8 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: vanto_sim [--game DIR] [--level N] [--entry ID] [--every N] [--until-level N]\n"
                  "                 [--expect-end ID] [--scan] [--fps F] [--catch-up N] [--ticks] [--exact]\n"
-                 "                 [--record FILE] SCRIPT\n"
-                 "       vanto_sim [--game DIR] --replay FILE\n"
+                 "                 [--record FILE] [--rules SETTINGS] SCRIPT\n"
+                 "       vanto_sim [--game DIR] [--rules SETTINGS] --replay FILE\n"
                  "  --game DIR       the game directory (settings.ini, Levels/); default: here\n"
                  "  --level N        start at level N of the list (0 is the first)\n"
                  "  --entry ID       begin as if the level before ended in END<ID>: at START<ID>\n"
@@ -44,7 +45,9 @@ void Usage() {
                  "  --exact          print every number as an exact hexadecimal float\n"
                  "  --record FILE    save the first run that reaches an end zone as a replay\n"
                  "  --replay FILE    play a replay and say whether it proves what it claims:\n"
-                 "                   exit 0 when it does, 1 when it does not, 2 when unreadable\n");
+                 "                   exit 0 when it does, 1 when it does not, 2 when unreadable\n"
+                 "  --rules SETTINGS hold runs to the physics of the settings file SETTINGS\n"
+                 "                   instead of the shipped ones (a level author's own)\n");
 }
 
 // The game reads its files relative to its directory, and so does the simulator.
@@ -65,7 +68,7 @@ std::string DescribeResult(const TRunResult& result, int catchUp) {
 }
 
 // Plays a replay from the game directory and tells what it proves.
-int PlayReplay(const std::string& path) {
+int PlayReplay(const std::string& path, const TPlayRules& rules) {
     TReplay replay;
     std::string problem;
     if (!ReadReplayFile(path, replay, problem)) {
@@ -74,7 +77,7 @@ int PlayReplay(const std::string& path) {
     }
     std::printf("level: %s\n", replay.start.levelPath.c_str());
     std::printf("claimed: %s\n", DescribeResult(replay.result, replay.start.physics.catchUp).c_str());
-    const TReplayProof proof = ProveReplay(replay);
+    const TReplayProof proof = ProveReplay(replay, rules);
     if (proof.reachedEnd) {
         std::printf("reached the end: yes, %s\n", DescribeResult(proof.result, replay.start.physics.catchUp).c_str());
     } else {
@@ -104,6 +107,8 @@ struct TSimOptions {
     long catchUp = 0;
     std::string recordPath;
     std::string replayPath;
+    // The settings file whose physics a run is held to; empty: the shipped ones.
+    std::string rulesPath;
 };
 
 // False when the arguments ask for no run the simulator can make.
@@ -141,6 +146,8 @@ bool ReadOptions(int argc, char** argv, TSimOptions& o) {
             o.recordPath = std::filesystem::absolute(argv[++i]).string();
         } else if (arg == "--replay" && hasValue) {
             o.replayPath = std::filesystem::absolute(argv[++i]).string();
+        } else if (arg == "--rules" && hasValue) {
+            o.rulesPath = std::filesystem::absolute(argv[++i]).string();
         } else if (!arg.empty() && arg[0] != '-' && o.scriptPath.empty()) {
             o.scriptPath = arg;
         } else {
@@ -171,7 +178,7 @@ bool ReadScript(const std::string& path, TInputScript& script) {
 // back and prove itself, and makes a run that saved nothing fail.
 class TRunSaver {
 public:
-    explicit TRunSaver(std::string path) : path_(std::move(path)) {}
+    TRunSaver(std::string path, TPlayRules rules) : path_(std::move(path)), rules_(std::move(rules)) {}
 
     void Attach(THeadlessGame& run) {
         if (path_.empty()) return;
@@ -196,7 +203,7 @@ private:
         if (recorded_) return;
         recorded_ = true;
         std::string bytes;
-        const TReplayProof proof = ProveForSaving(replay, bytes);
+        const TReplayProof proof = ProveForSaving(replay, rules_, bytes);
         std::string problem;
         if (!proof.proved) {
             std::printf("record: %s not saved: its replay %s\n", path_.c_str(), proof.problem.c_str());
@@ -210,10 +217,13 @@ private:
     }
 
     std::string path_;
+    TPlayRules rules_;
     TReplayRecorder recorder_;
     bool recorded_ = false;
     bool saved_ = false;
 };
+
+TPlayRules RulesOf(const TSimOptions& o) { return o.rulesPath.empty() ? ShippedPlayRules() : PlayRulesOf(o.rulesPath); }
 
 // Plays `script` in the game directory (the current one) and prints what
 // happened; returns the exit code.
@@ -226,7 +236,7 @@ int RunScript(const TSimOptions& o, const TInputScript& script) {
     if (o.scan) run.Game().physics.SetOutlineSearch(TPhysicsWorld::TOutlineSearch::kScan);
     run.SetFrameRate(static_cast<int>(o.framesPerSecond));
     run.SetCatchUp(static_cast<int>(o.catchUp));
-    TRunSaver saver(o.recordPath);
+    TRunSaver saver(o.recordPath, RulesOf(o));
     saver.Attach(run);
     if (o.ticks) run.SetTickObserver([&](int64_t tick) { std::puts(run.DescribeTick(tick, o.exact).c_str()); });
     try {
@@ -303,7 +313,7 @@ int main(int argc, char** argv) {
     }
     if (!options.replayPath.empty()) {
         if (!EnterGameDirectory(options.gameDir)) return 2;
-        return PlayReplay(options.replayPath);
+        return PlayReplay(options.replayPath, RulesOf(options));
     }
     TInputScript script;
     if (!ReadScript(options.scriptPath, script)) return 2;
