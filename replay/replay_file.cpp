@@ -13,6 +13,7 @@
 #include "shell/input_file.h"
 #include "shell/settings.h"
 #include "replay/byte_stream.h"
+#include "replay/replay_ops.h"
 
 namespace {
 
@@ -391,6 +392,20 @@ bool DecodeReplay(std::string_view bytes, TReplay& replay, std::string& problem)
     }
     if (read.start.levelPath.empty()) {
         problem = "it is damaged (it names no level)";
+        return false;
+    }
+    if (start.input.eventCount > TInput::kEventCapacity) {
+        problem = "it is damaged (its input holds more key events than the game buffers)";
+        return false;
+    }
+    // Every count against what follows it: the operations are those it counts.
+    TReplayOpReader ops(read.ops);
+    uint64_t found = 0;
+    for (TReplayOp op; ops.Next(op);) ++found;
+    if (ops.Damaged() || found != read.opCount) {
+        problem = ops.Damaged() ? std::string("it is damaged (its operations cannot be read)")
+                                : "it is damaged (it holds " + std::to_string(found) + " operations, not the " +
+                                      std::to_string(read.opCount) + " it counts)";
         return false;
     }
     replay = std::move(read);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,81 @@ TEST_F(TReplayFixture, EveryByteOfAFileIsCoveredByItsChecksum) {
     }
 }
 
+// Which part of a replay `edited` differs from `original` in: each part is
+// taken over from it in turn, and the first whose taking changes the bytes
+// is named.
+std::string FirstDifference(const TReplay& original, const TReplay& edited) {
+    using TTake = void (*)(TReplay&, const TReplay&);
+    static const std::pair<const char*, TTake> kParts[] = {
+        {"the level's fingerprint", [](TReplay& o, const TReplay& e) { o.levelDigest = e.levelDigest; }},
+        {"the result", [](TReplay& o, const TReplay& e) { o.result = e.result; }},
+        {"the level path", [](TReplay& o, const TReplay& e) { o.start.levelPath = e.start.levelPath; }},
+        {"the end zone entered by", [](TReplay& o, const TReplay& e) { o.start.lastEndId = e.start.lastEndId; }},
+        {"the sound zones", [](TReplay& o, const TReplay& e) { o.start.zonesInside = e.start.zonesInside; }},
+        {"the keys", [](TReplay& o, const TReplay& e) { o.start.keys = e.start.keys; }},
+        {"the HUD settings", [](TReplay& o, const TReplay& e) { o.start.hud = e.start.hud; }},
+        {"the catch-up", [](TReplay& o, const TReplay& e) { o.start.physics.catchUp = e.start.physics.catchUp; }},
+        {"the physics settings", [](TReplay& o, const TReplay& e) { o.start.physics = e.start.physics; }},
+        {"the world", [](TReplay& o, const TReplay& e) {
+             VisitWorldFields([](auto& mine, const auto& theirs) { mine = theirs; }, o.start, e.start);
+         }},
+        {"the tick input", [](TReplay& o, const TReplay& e) { o.start.tickInput = e.start.tickInput; }},
+        {"the keys held", [](TReplay& o, const TReplay& e) { o.start.input.keyDown = e.start.input.keyDown; }},
+        {"the buffered key events", [](TReplay& o, const TReplay& e) {
+             o.start.input.events = e.start.input.events;
+             o.start.input.eventCount = e.start.input.eventCount;
+         }},
+        {"the rest of the input", [](TReplay& o, const TReplay& e) { o.start.input = e.start.input; }},
+        {"the waiting events", [](TReplay& o, const TReplay& e) { o.start.pendingEvents = e.start.pendingEvents; }},
+        {"the operation count", [](TReplay& o, const TReplay& e) { o.opCount = e.opCount; }},
+        {"the operations", [](TReplay& o, const TReplay& e) { o.ops = e.ops; }},
+    };
+    const std::string before = EncodeReplay(original);
+    for (const auto& [name, take] : kParts) {
+        TReplay taken = original;
+        take(taken, edited);
+        if (EncodeReplay(taken) != before) return name;
+    }
+    return "nothing";
+}
+
+// Every byte of a replay flipped in turn and the file sealed again (as a
+// forger would): it is refused, or it proves exactly what the original
+// proved. Which fields a flip leaves proving is reported, and why each may.
+TEST_F(TReplayFixture, EveryFlippedByteIsRefusedOrChangesNothingTheProofReports) {
+    const TReplay original = RecordOne(8);
+    const TReplayProof proved = ProveReplay(original, Rules());
+    ASSERT_TRUE(proved.proved) << proved.problem;
+    const std::string sealed = EncodeReplay(original);
+    const std::string body = sealed.substr(52);
+    std::map<std::string, int> unchanged;
+    int refused = 0;
+    for (size_t at = 0; at < body.size(); ++at) {
+        std::string edited = body;
+        edited[at] = static_cast<char>(edited[at] ^ 0x01);
+        TReplay read;
+        std::string problem;
+        if (!DecodeReplay(SealReplayBody(edited), read, problem)) {
+            ++refused;
+            continue;
+        }
+        const TReplayProof proof = ProveReplay(read, Rules());
+        if (!proof.proved) {
+            ++refused;
+            continue;
+        }
+        const bool same = std::memcmp(&proof.result.seconds, &proved.result.seconds, sizeof(double)) == 0 &&
+                          proof.result.collisions == proved.result.collisions &&
+                          proof.result.runTicks == proved.result.runTicks && proof.result.endId == proved.result.endId &&
+                          proof.startId == proved.startId;
+        EXPECT_TRUE(same) << "byte " << at << " (" << FirstDifference(original, read) << ") proves another run";
+        ++unchanged[FirstDifference(original, read)];
+    }
+    std::printf("%d of %zu flipped bytes refused; proving as before:", refused, body.size());
+    for (const auto& [field, count] : unchanged) std::printf(" %s %d,", field.c_str(), count);
+    std::printf("\n");
+}
+
 struct TBadFile {
     const char* name;
     std::string (*make)(const std::string& good);
@@ -289,8 +365,9 @@ TEST_F(TReplayFixture, ClaimsTheRunDoesNotReproduceAreNotProved) {
          "another time"},
         {"fewer collisions", [](TReplay& r) { r.result.collisions -= 1; }, "collisions"},
         {"another end", [](TReplay& r) { r.result.endId = 2; }, "ends otherwise"},
-        {"the end cut off", [](TReplay& r) { r.ops.resize(r.ops.size() / 2); }, ""},
-        {"an extra frame after the end", [](TReplay& r) { r.ops += '\x01'; }, "goes on after"},
+        // Operations that are not the ones the file counts: refused when read.
+        {"the end cut off", [](TReplay& r) { r.ops.resize(r.ops.size() / 2); }, "it is damaged"},
+        {"an extra frame after the end", [](TReplay& r) { r.ops += '\x01'; }, "operations, not the"},
         {"another level file", [](TReplay& r) { r.levelDigest[0] ^= 1; }, "not the one it was recorded on"},
         {"another start", [](TReplay& r) { r.start.ball.position.x += 1.0; }, ""},
         {"a slower clock", [](TReplay& r) { r.start.clock.timer.frequency *= 2; }, "another time"},
@@ -300,7 +377,10 @@ TEST_F(TReplayFixture, ClaimsTheRunDoesNotReproduceAreNotProved) {
         edit.apply(edited);
         TReplay sealed;
         std::string problem;
-        ASSERT_TRUE(DecodeReplay(EncodeReplay(edited), sealed, problem)) << edit.name << ": " << problem;
+        if (!DecodeReplay(EncodeReplay(edited), sealed, problem)) {
+            EXPECT_NE(problem.find(edit.problem), std::string::npos) << edit.name << ": " << problem;
+            continue;
+        }
         const TReplayProof proof = ProveReplay(sealed, Rules());
         EXPECT_FALSE(proof.proved) << edit.name;
         EXPECT_NE(proof.problem.find(edit.problem), std::string::npos) << edit.name << ": " << proof.problem;
