@@ -279,9 +279,11 @@ TEST(PortableMath, SpecialValuesFollowTheCLibrary) {
     for (const double x : {1.0000000000000002, -1.5, inf, nan}) EXPECT_TRUE(std::isnan(portable_math::Acos(x))) << x;
 }
 
-// Beside the system's library: the same in the great majority of cases,
-// one unit apart where the system's is not correctly rounded (the awkward
-// table shows which is). Reported, not held to: systems differ.
+// Beside the system's library: with glibc the same in all but a few cases
+// in a thousand, one unit apart where glibc is not correctly rounded (the
+// awkward table shows which is). Elsewhere only reported: the C library
+// under Wine, for one, gives far-off sines of huge arguments and misrounds
+// one arc cosine in thirteen.
 TEST(PortableMath, BesideTheSystemLibrary) {
     std::mt19937_64 random(20261217);
     std::vector<double> arguments;
@@ -316,7 +318,9 @@ TEST(PortableMath, BesideTheSystemLibrary) {
         std::printf("%-5s: %zu of %zu arguments differ from the system's; the worst by %llu ulp, at %a %a\n", name,
                     worst.differing, worst.count, static_cast<unsigned long long>(worst.ulps), worst.a, worst.b);
         RecordProperty(std::string(name) + "_worst_ulps", std::to_string(worst.ulps));
+#ifdef __GLIBC__
         // Far apart would mean a fault here, not a rounding there.
         EXPECT_LT(worst.differing, worst.count / 100) << name;
+#endif
     }
 }
