@@ -59,6 +59,7 @@ struct TVec3 {
     constexpr TVec3(double x_, double y_, double z_) : x(x_), y(y_), z(z_) {}
 
     TVec3 operator+(const TVec3& b) const { return {x + b.x, y + b.y, z + b.z}; }
+    TVec3 operator-(const TVec3& b) const { return {x - b.x, y - b.y, z - b.z}; }
     TVec3 operator*(double s) const { return {x * s, y * s, z * s}; }
     void Add(double dx, double dy, double dz) { x += dx; y += dy; z += dz; }
 };

@@ -88,7 +88,7 @@ void TRunFeedback::Drawn(const TGame& world, TDrawLayer layer, IGameRenderer& re
     if (!world.hud.feedback) return;
     switch (layer) {
         case TDrawLayer::kBall:
-            renderer.DrawBallHalo(world.ball, world.interpolationFactor);
+            renderer.DrawBallHalo(world.Drawn().ball, world.Drawn().ballFactor);
             break;
         case TDrawLayer::kLevel:
             renderer.DrawDangerEdges(world.level, Pulse());

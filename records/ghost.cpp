@@ -15,10 +15,12 @@ void TGhost::Clear() {
     player_.reset();
     replay_.reset();
     poses_.clear();
+    hasPrevious_ = false;
 }
 
 void TGhost::Rewind() {
     poses_.clear();
+    hasPrevious_ = false;
     shownTick_ = 0;
     over_ = false;
     if (!replay_) return;
@@ -55,7 +57,17 @@ void TGhost::Follow(int64_t runTicks, bool started) {
         (poses_.empty() || poses_.back().first < runTicks)) {
         over_ = true;  // reached its end zone (or broke off) before this tick
     }
-    while (poses_.size() > 1 && poses_[1].first <= runTicks) poses_.pop_front();
+    while (poses_.size() > 1 && poses_[1].first <= runTicks) {
+        previous_ = poses_.front();
+        previous_.second.ball.rope = &previous_.second.rope;
+        hasPrevious_ = true;
+        poses_.pop_front();
+    }
+}
+
+const TGhostPose* TGhost::PreviousPose() const {
+    if (!hasPrevious_ || Pose() == nullptr || previous_.first + 1 != poses_.front().first) return nullptr;
+    return &previous_.second;
 }
 
 const TGhostPose* TGhost::Pose() const {

@@ -33,6 +33,9 @@ public:
     // The ball and rope to draw; null when there is nothing to show (the
     // ghost has reached its end zone, or its replay broke off).
     const TGhostPose* Pose() const;
+    // The ghost as it was one tick before Pose(), for drawing between the
+    // two; null at its first tick shown (and after a rewind).
+    const TGhostPose* PreviousPose() const;
 
 private:
     void Keep(int64_t runTick);
@@ -44,6 +47,8 @@ private:
     // The ghost's world after each of its run's ticks, from the one the
     // player's run has reached on (a frame of the replay may run several).
     std::deque<std::pair<int64_t, TGhostPose>> poses_;
+    std::pair<int64_t, TGhostPose> previous_;
+    bool hasPrevious_ = false;
     int64_t shownTick_ = 0;
     bool over_ = false;
 };

@@ -158,7 +158,18 @@ void TRecordKeeper::FrameUpdated(const TGame& world) {
 void TRecordKeeper::Drawn(const TGame& world, TDrawLayer layer, IGameRenderer& renderer, bool) {
     // Until the run starts the ghost would only cover the player's ball.
     if (layer != TDrawLayer::kLevel || !settings_.keep || !world.playing) return;
-    if (const TGhostPose* ghost = GhostPose()) renderer.DrawGhost(ghost->ball, world.interpolationFactor);
+    const TGhostPose* ghost = GhostPose();
+    if (!ghost) return;
+    const TDrawnWorld& drawn = world.Drawn();
+    const TGhostPose* before = ghost_.PreviousPose();
+    if (drawn.blend >= 1.0 || !before || !ghostShown_) {
+        renderer.DrawGhost(ghost->ball, drawn.blend >= 1.0 ? world.interpolationFactor : 0.0);
+        return;
+    }
+    // Between its last two ticks, as the player's ball is drawn.
+    TPlayer ball = ghost->ball;
+    ball.velocity = ghost->ball.position - before->ball.position;
+    renderer.DrawGhost(ball, drawn.ballFactor);
 }
 
 void TRecordKeeper::EnterLevel(const std::string& levelPath, int32_t startId) {

@@ -26,7 +26,7 @@ bool TReplayViewer::Start(const TReplay& replay, const std::string& title, std::
         if (links_.levelTextures->Get("Textures/vanto.png", texture)) links_.window->SetBallTexture(texture);
         texture = 0;
         if (links_.levelTextures->Get("Textures/rope.png", texture)) links_.window->SetRopeTexture(texture);
-        links_.window->SetCamera(&game.camera);
+        links_.window->SetCamera(&game.Drawn().camera);
         // The player's reticle is part of the run: where each shot went.
         if (cursorTexture_ == 0) links_.window->LoadTexture("Menu/cursor.png", cursorTexture_);
         game.cursorTexture = cursorTexture_;

@@ -26,6 +26,7 @@ constexpr TSettingKey showFps{"Video", "show_fps", "0"};
 constexpr TSettingKey fpsLimit{"Video", "fps_limit", "0"};
 constexpr TSettingKey feedback{"Video", "feedback", "0"};
 constexpr TSettingKey fitWindow{"Video", "fit_window", "0"};
+constexpr TSettingKey drawBetweenTicks{"Video", "draw_between_ticks", "0"};
 
 constexpr TSettingKey effects{"Sound", "effects", "1"};
 constexpr TSettingKey music{"Sound", "music", "1"};
@@ -77,7 +78,7 @@ constexpr TSettingKey openAll{"Menu", "open_all", "0"};
 
 const std::vector<TSettingKey> kAllKeys = {
     key::width, key::height, key::bpp, key::fullscreen, key::anisoFilter, key::texcomp, key::vbo, key::sMipmap, key::vsync,
-    key::showFps, key::fpsLimit, key::feedback, key::fitWindow,
+    key::showFps, key::fpsLimit, key::feedback, key::fitWindow, key::drawBetweenTicks,
     key::effects, key::music, key::musicVolume, key::effectVolume, key::random,
     key::ropePush, key::ropeIn, key::ropeOut, key::gravity, key::minLength, key::maxLength, key::shootPower,
     key::hookMass, key::ballMass, key::bhMaxForce, key::bhRadius, key::magnetMaxForce, key::magnetRadius,
@@ -189,6 +190,7 @@ THudSettings ReadHudSettings(const std::string& settingsPath) {
     s.showFps = r.Bool(key::showFps);
     s.fpsLimit = r.Bool(key::fpsLimit);
     s.feedback = r.Bool(key::feedback);
+    s.drawBetweenTicks = r.Bool(key::drawBetweenTicks);
     return s;
 }
 

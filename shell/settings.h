@@ -46,6 +46,10 @@ struct THudSettings {
     // a word on a restart for too many collisions, the finished level's
     // figures and the campaign's end, the HUD text outlined.
     bool feedback = false;
+    // With catch-up on, every frame draws the ball, the rope, the camera and
+    // the ghost between the last two ticks, at the frame's moment, instead
+    // of as the latest tick left them: smooth motion at any refresh rate.
+    bool drawBetweenTicks = false;
 };
 
 struct TSoundSettings {

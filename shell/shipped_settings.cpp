@@ -15,6 +15,8 @@ const std::vector<TShippedSetting>& ShippedSettings() {
         // Any window size and shape: the HUD keeps to its corners, the menus
         // keep their shape.
         {"Video", "fit_window", "1"},
+        // Motion as smooth as the display can show it, at 60 Hz or 240.
+        {"Video", "draw_between_ticks", "1"},
         {"Sound", "music_vol", "60"},
         {"Sound", "effect_vol", "80"},
         // A 200-unit rope swings in 1.4 s; half a screen of free fall takes 0.4 s.

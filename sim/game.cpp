@@ -129,7 +129,7 @@ void TGame::NewGame(uint32_t firstLevel) {
         if (links_.window->LoadTexture("Textures/rope.png", texture)) links_.window->SetRopeTexture(texture);
         cursorTexture = 0;
         links_.window->LoadTexture("Menu/cursor.png", cursorTexture);
-        links_.window->SetCamera(&camera);
+        links_.window->SetCamera(&drawn_.camera);
     }
 
     // Before the first level, which places the reticle by it.
@@ -238,6 +238,7 @@ void TGame::PlaceMarkers() {
 }
 
 void TGame::CentreOnBall() {
+    jumped_ = true;
     camera.translation = TVec3(-ball.position.x, camera.depth, -ball.position.y);
     camera.previousTranslation = camera.translation;
 }
@@ -345,7 +346,17 @@ void TGame::UpdateByTicks() {
     frameStamp = now;
 }
 
+void TGame::KeepTickBefore() {
+    tickBall_ = ball;
+    tickRope_ = rope;
+    tickCamera_ = camera.translation;
+    tickKept_ = true;
+    jumped_ = false;
+    cameraSnapped_ = false;
+}
+
 void TGame::RunTick(int64_t tick) {
+    KeepTickBefore();
     if (links_.input) ApplyControls(tickInput_.Take(*links_.input, TickTimeOf(tick)), kTickSeconds);
     firstStepOfTick_ = true;
     for (int pass = 0; pass < kStepsPerTick; ++pass) {
@@ -434,6 +445,8 @@ void TGame::StepWorld() {
     }
     physics.Step();
     camera.Follow(ball.position);
+    // A snap onto the ball is drawn at once.
+    if (camera.translation.x == -ball.position.x && camera.translation.z == -ball.position.y) cameraSnapped_ = true;
     if (level.TestEndZones(ball.position, ball.radius)) {
         FinishLevel();
         return;
@@ -607,6 +620,8 @@ void TGame::ShowAimPoint(const TInput& input) {
 
 void TGame::Draw(bool paused) {
     BeginCall(paused ? TGameCall::kDrawPaused : TGameCall::kDraw);
+    // Under the in-game menu the picture stands still.
+    if (!paused) MakeDrawnWorld();
     DrawPicture(paused);
 }
 
@@ -616,11 +631,11 @@ void TGame::DrawPicture(bool paused) const {
     const auto drawn = [&](TDrawLayer layer) {
         Notify([&](IWorldObserver& o) { o.Drawn(*this, layer, *renderer, paused); });
     };
-    renderer->DrawBallAndRope(ball, lightList, interpolationFactor);
+    renderer->DrawBallAndRope(drawn_.ball, lightList, drawn_.ballFactor);
     drawn(TDrawLayer::kBall);
     renderer->DrawLevel(level, outlinesShown);
     drawn(TDrawLayer::kLevel);
-    renderer->DrawAimCursor(aimPoint.x, aimPoint.y, cursorTexture);
+    renderer->DrawAimCursor(aimPoint.x + drawn_.viewLag.x, aimPoint.y + drawn_.viewLag.y, cursorTexture);
     // With the player aids on, their HUD takes the place of this one.
     if (!hud.feedback) {
         if (hud.showFps) renderer->PrintText(10, 35, Format("FPS: %.0f", frameTimer.fps));
@@ -668,6 +683,36 @@ void TGame::RestoreAttemptState(const TAttemptState& state) {
     }
 }
 
+void TGame::MakeDrawnWorld() {
+    drawn_.ball = ball;
+    drawn_.rope = rope;
+    drawn_.ball.rope = &drawn_.rope;
+    drawn_.ballFactor = interpolationFactor;
+    drawn_.camera = camera;
+    drawn_.blend = 1.0;
+    drawn_.viewLag = TVec2f();
+    if (!hud.drawBetweenTicks || catchUp <= 1 || !tickKept_ || jumped_ || step.lastTick == TStepState::kNoTick) return;
+    const TTimerState& timer = frameTimer.State();
+    if (!timer.highResolution) return;
+    phase_.Observe(timer.current, timer.frequency, step.lastTick);
+    const double into = phase_.Into(timer.current, timer.frequency, step.lastTick);
+    // Position - velocity x factor, with the tick's displacement as the
+    // velocity and what is left of the tick as the factor, is the place
+    // between the two ticks.
+    drawn_.blend = into;
+    drawn_.ballFactor = 1.0 - into;
+    drawn_.ball.velocity = ball.position - tickBall_.position;
+    drawn_.rope.velocity = rope.flying && tickRope_.flying ? rope.position - tickRope_.position : TVec2();
+    if (!cameraSnapped_) {
+        drawn_.camera.previousTranslation = tickCamera_;
+        drawn_.camera.velocity = camera.translation - tickCamera_;
+        drawn_.camera.interpolationFactor = into;
+        const TVec3 drawnTranslation = tickCamera_ + drawn_.camera.velocity * into;
+        drawn_.viewLag = TVec2f(static_cast<float>(camera.translation.x - drawnTranslation.x),
+                                static_cast<float>(camera.translation.z - drawnTranslation.z));
+    }
+}
+
 void TGame::StartFromAttemptState(const TAttemptState& state) {
     UnloadLevel();
     levelList.Clear();
@@ -688,6 +733,8 @@ void TGame::StartFromAttemptState(const TAttemptState& state) {
     PlaceMarkers();
     RestoreAttemptState(state);
     BuildLightList();
+    jumped_ = true;
+    MakeDrawnWorld();
 }
 
 void TGame::RewindToAttemptState(const TAttemptState& state) {
@@ -696,4 +743,6 @@ void TGame::RewindToAttemptState(const TAttemptState& state) {
     level.ResetSoundZones();
     RestoreAttemptState(state);
     BuildLightList();
+    jumped_ = true;
+    MakeDrawnWorld();
 }

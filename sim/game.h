@@ -39,6 +39,7 @@
 #include "sim/physics_world.h"
 #include "sim/play_recorder.h"
 #include "sim/rope.h"
+#include "sim/tick_phase.h"
 #include "sim/world_observer.h"
 
 // Raised when the level list is empty or a level cannot be loaded. what() is
@@ -75,6 +76,28 @@ struct TGameLinks {
     ITextureCache* levelTextures = nullptr;
     // Where the settings come from; without one, the game's built-in values.
     const ISettingsSource* settings = nullptr;
+};
+
+// What a frame draws of the world. With drawing between ticks off (or
+// catch-up off) the world as the latest step left it, drawn as the renderer
+// always has (the ball and the hook one step's velocity back); with it on,
+// the world between its last two ticks at the frame's moment: the ball and
+// the flying hook carry the tick's displacement as their velocity and the
+// renderer's factor is what is left of the tick, the camera's previous
+// translation is the tick before's and its factor how far the frame lies
+// into the tick. So the renderer's own formulas blend them.
+struct TDrawnWorld {
+    TPlayer ball;  // its rope is `rope`
+    TRope rope;
+    double ballFactor = 1.0;  // the interpolation factor for the ball, its halo, the hook and the ghost
+    TCamera camera;           // the view the window draws with
+    // How far the frame lies into the tick after the latest (0 to 1); 1
+    // when the latest tick is drawn as it is.
+    double blend = 1.0;
+    // How far the drawn view's centre lies from the latest tick's, in the
+    // world: the aim cursor is drawn moved by it, so that it stays where
+    // the mouse put it on the screen.
+    TVec2f viewLag;
 };
 
 class TGame {
@@ -128,6 +151,9 @@ public:
     // Draws the frame from the world as it stands: the drawing changes
     // nothing (the call itself is one a recording keeps).
     void Draw(bool paused);
+    // What the frame draws, made as a frame is drawn (and at a start or
+    // rewind from a state).
+    const TDrawnWorld& Drawn() const { return drawn_; }
 
     void LoadLevel(const std::string& name);
     void RestartLevel();
@@ -206,6 +232,11 @@ private:
     // What changes with the frame's time but only shows: the light list
     // sorted by the ball's place, the scrolling textures.
     void AdvanceLook();
+    // `drawn_` from the world, between the tick before and the latest one
+    // when drawing between ticks (and the world has not jumped since).
+    void MakeDrawnWorld();
+    // The world before a tick's steps, which the frame's picture blends from.
+    void KeepTickBefore();
     void HandleEvents();
     // Returns true when the event restarted the level. Of an event of a run
     // a restart has just ended only the sounds play and the deaths count:
@@ -250,6 +281,17 @@ private:
 
     TGameLinks links_;
     std::vector<IWorldObserver*> observers_;
+    // Drawing between ticks: the world before the latest tick's steps, and
+    // whether it has jumped since (a load, a restart, a start or rewind from
+    // a state: drawn at once, never blended across).
+    TPlayer tickBall_;
+    TRope tickRope_;
+    TVec3 tickCamera_;
+    bool tickKept_ = false;
+    bool jumped_ = true;
+    bool cameraSnapped_ = false;
+    TTickPhase phase_;
+    TDrawnWorld drawn_;
     IPlayRecorder* recorder_ = nullptr;
     bool attemptPending_ = false;
     bool stopAtFinish_ = false;

@@ -52,10 +52,12 @@ std::string BallProblem(const TImage& picture) {
     return problem;
 }
 
-// Pixels of `colour` (each channel within 40) in the picture's top half.
-int CountInTopHalf(const TImage& picture, TPixel colour) {
+// Pixels of `colour` (each channel within 40) in the picture's top quarter,
+// where the figures' heading stands: above the ball at the centre and the
+// gold reticle the aids put over it at a start.
+int CountInTopQuarter(const TImage& picture, TPixel colour) {
     int count = 0;
-    for (uint32_t y = 0; y < picture.Height() / 2; ++y) {
+    for (uint32_t y = 0; y < picture.Height() / 4; ++y) {
         for (uint32_t x = 0; x < picture.Width(); ++x) {
             const TPixel p = At(picture, static_cast<int>(x), static_cast<int>(y));
             if (std::abs(p.r - colour.r) < 40 && std::abs(p.g - colour.g) < 40 && std::abs(p.b - colour.b) < 40) {
@@ -217,10 +219,10 @@ TEST_F(TPlayerAids, TheFinishedLevelsFiguresStandOverTheNextLevel) {
     for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
          gold < 30 && std::chrono::steady_clock::now() < deadline;) {
         ASSERT_TRUE(game.Screenshot(summary));
-        gold = CountInTopHalf(summary, {255, 216, 76});
+        gold = CountInTopQuarter(summary, {255, 216, 76});
     }
     EXPECT_GE(gold, 30);
-    EXPECT_LT(CountInTopHalf(waiting, {255, 216, 76}), 30);
+    EXPECT_LT(CountInTopQuarter(waiting, {255, 216, 76}), 30);
     game.QuitFromLevel();
     EXPECT_EQ(game.WaitForExit(), 0) << game.Output();
 }

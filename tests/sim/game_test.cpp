@@ -94,7 +94,7 @@ TEST_F(TGameFixture, NewGameLoadsTheFirstLevelAndWaits) {
     EXPECT_TRUE(game.rope.attached);  // the initial trace reached the ceiling
     EXPECT_EQ(game.rope.position, TVec2(10, 200));
     EXPECT_EQ(window.loaded, (std::vector<std::string>{"Textures/vanto.png", "Textures/rope.png", "Menu/cursor.png"}));
-    EXPECT_EQ(window.camera, &game.camera);
+    EXPECT_EQ(window.camera, &game.Drawn().camera);  // the view the frame draws
     ASSERT_EQ(game.physics.Fields().size(), 1u);
     EXPECT_EQ(game.physics.Fields()[0].name, "gravity");
 }
