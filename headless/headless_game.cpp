@@ -29,6 +29,14 @@ THeadlessGame::THeadlessGame(const ISettingsSource& settings, double tickMillise
     game_->AddObserver(&callbacks_);
 }
 
+void THeadlessGame::DrawOn(IGameWindow& window, IGameRenderer& renderer, ITextureCache& textures) {
+    TGameLinks links = game_->Links();
+    links.window = &window;
+    links.renderer = &renderer;
+    links.levelTextures = &textures;
+    game_->SetLinks(links);
+}
+
 void THeadlessGame::NewGame(uint32_t firstLevel, int32_t entryId) {
     game_->level.lastEndId = entryId < 0 ? -1 : entryId;
     game_->NewGame();
@@ -126,6 +134,10 @@ void THeadlessGame::RunGameFrame() {
     game_->Update();
     state_ = gsPlaying;
     game_->HandleInput(state_);
+    if (frameObserver_) {
+        game_->Draw(false);
+        frameObserver_();
+    }
 }
 
 namespace {
@@ -176,4 +188,12 @@ std::string THeadlessGame::DescribeWorld(bool exact) const {
             std::to_string(g.clock.gameCollisions) + " deaths " + std::to_string(g.deaths) +
             (g.clock.canShoot ? " can-shoot" : " shot-pause");
     return text;
+}
+
+std::string THeadlessGame::DescribeDrawn(bool exact) const {
+    const TDrawnWorld& drawn = game_->Drawn();
+    const TVec3 view = drawn.camera.ViewTranslation();
+    return "frame " + std::to_string(frame_) + " ms " + Number(FrameMilliseconds(), exact) + " drawn ball " +
+           Pair(drawn.BallPlace(), exact) + " view " + Number(view.x, exact) + " " + Number(view.z, exact) + " blend " +
+           Number(drawn.blend, exact);
 }

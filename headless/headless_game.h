@@ -29,12 +29,21 @@ public:
     // the levels relative to the current directory, like the game.
     explicit THeadlessGame(const ISettingsSource& settings, double tickMilliseconds = 15.625);
 
+    // Draws on a real window instead of the recording renderer (not owned;
+    // before NewGame): a benchmark or a test of what a player sees plays a
+    // script through it. The clock, the input and the sound stay scripted.
+    void DrawOn(IGameWindow& window, IGameRenderer& renderer, ITextureCache& textures);
     // Game frames per second; 0 (the default) is one frame per script frame.
     void SetFrameRate(int framesPerSecond) { framesPerSecond_ = framesPerSecond; }
     // Overrides [Physics] catch_up from the next NewGame on; 0 keeps the setting.
     void SetCatchUp(int ticks) { catchUpOverride_ = ticks; }
     // Called after every tick the world steps.
     void SetTickObserver(std::function<void(int64_t)> observer) { tickObserver_ = std::move(observer); }
+    // With one set, each game frame is also drawn (into the recording
+    // renderer) and the observer called after it, with TGame::Drawn() made.
+    void SetFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
+    // The frame's time on the system clock, in milliseconds.
+    double FrameMilliseconds() const { return static_cast<double>(clock_.counter) / 1000.0; }
 
     // Starts a new game, then skips to level `firstLevel` of the list (as if
     // the ones before were finished); throws TLevelLoadError, and
@@ -56,6 +65,9 @@ public:
     // clock, which follow real time: the same at every frame rate when the
     // world steps by ticks.
     std::string DescribeTick(int64_t tick, bool exact = false) const;
+    // The latest game frame as drawn (with a frame observer set): "frame N
+    // ms T drawn ball X Y view X Z blend B".
+    std::string DescribeDrawn(bool exact = false) const;
     // The events handled during the latest script frame, as "kind/sample/slot/volume".
     const std::vector<std::string>& FrameEvents() const { return frameEvents_; }
 
@@ -96,4 +108,5 @@ private:
     bool releaseAtNextFrame_[2] = {false, false};
     std::vector<std::string> frameEvents_;
     std::function<void(int64_t)> tickObserver_;
+    std::function<void()> frameObserver_;
 };

@@ -41,7 +41,7 @@ void TWorldRenderer::LoadViewTransform(const TCamera* camera) {
     if (!camera) return;
     const TCamera::TRotation& r = camera->rotation;
     glRotated(r.angle, r.x, r.y, r.z);
-    const TVec3 t = camera->previousTranslation + camera->velocity * camera->interpolationFactor;
+    const TVec3 t = camera->ViewTranslation();
     // The translation holds the camera's depth (negative) in y; after the
     // quarter turn the plane must lie |depth| in front of the eye, so the
     // scene moves by -depth along y, not by depth.

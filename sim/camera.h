@@ -20,6 +20,8 @@ public:
 
     // The point of the simulation plane the camera centres.
     TVec2 Focus() const { return {-translation.x, -translation.z}; }
+    // The translation the view is drawn with.
+    TVec3 ViewTranslation() const { return previousTranslation + velocity * interpolationFactor; }
     // Centres the camera on `point` with no movement carried over.
     void PlaceAt(const TVec2& point) {
         translation = TVec3(-point.x, depth, -point.y);

@@ -707,7 +707,7 @@ void TGame::MakeDrawnWorld() {
         drawn_.camera.previousTranslation = tickCamera_;
         drawn_.camera.velocity = camera.translation - tickCamera_;
         drawn_.camera.interpolationFactor = into;
-        const TVec3 drawnTranslation = tickCamera_ + drawn_.camera.velocity * into;
+        const TVec3 drawnTranslation = drawn_.camera.ViewTranslation();
         drawn_.viewLag = TVec2f(static_cast<float>(camera.translation.x - drawnTranslation.x),
                                 static_cast<float>(camera.translation.z - drawnTranslation.z));
     }

@@ -94,6 +94,8 @@ struct TDrawnWorld {
     // How far the frame lies into the tick after the latest (0 to 1); 1
     // when the latest tick is drawn as it is.
     double blend = 1.0;
+    // Where the ball is drawn: its position less its velocity times the factor.
+    TVec2 BallPlace() const { return ball.position - ball.velocity * ballFactor; }
     // How far the drawn view's centre lies from the latest tick's, in the
     // world: the aim cursor is drawn moved by it, so that it stays where
     // the mouse put it on the screen.

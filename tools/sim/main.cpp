@@ -27,7 +27,7 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: vanto_sim [--game DIR] [--level N] [--entry ID] [--every N] [--until-level N]\n"
-                 "                 [--expect-end ID] [--scan] [--fps F] [--catch-up N] [--ticks] [--exact]\n"
+                 "                 [--expect-end ID] [--scan] [--fps F] [--catch-up N] [--ticks] [--drawn] [--exact]\n"
                  "                 [--record FILE] [--rules SETTINGS] SCRIPT\n"
                  "       vanto_sim [--game DIR] [--rules SETTINGS] --replay FILE\n"
                  "  --game DIR       the game directory (settings.ini, Levels/); default: here\n"
@@ -42,6 +42,8 @@ void Usage() {
                  "                   each script frame's input still lasts one tick (15.625 ms)\n"
                  "  --catch-up N     [Physics] catch_up as N instead of what settings.ini says\n"
                  "  --ticks          print the simulated state after every tick (no frame, no clock)\n"
+                 "  --drawn          print every game frame as the renderer would draw it: its time,\n"
+                 "                   where the ball and the view are drawn, how far into its tick\n"
                  "  --exact          print every number as an exact hexadecimal float\n"
                  "  --record FILE    save the first run that reaches an end zone as a replay\n"
                  "  --replay FILE    play a replay and say whether it proves what it claims:\n"
@@ -102,6 +104,7 @@ struct TSimOptions {
     long expectedEnd = -1;
     bool scan = false;
     bool ticks = false;
+    bool drawn = false;
     bool exact = false;
     long framesPerSecond = 0;
     long catchUp = 0;
@@ -134,6 +137,8 @@ bool ReadOptions(int argc, char** argv, TSimOptions& o) {
             o.scan = true;
         } else if (arg == "--ticks") {
             o.ticks = true;
+        } else if (arg == "--drawn") {
+            o.drawn = true;
         } else if (arg == "--exact") {
             o.exact = true;
         } else if (arg == "--fps" && hasValue) {
@@ -239,6 +244,7 @@ int RunScript(const TSimOptions& o, const TInputScript& script) {
     TRunSaver saver(o.recordPath, RulesOf(o));
     saver.Attach(run);
     if (o.ticks) run.SetTickObserver([&](int64_t tick) { std::puts(run.DescribeTick(tick, o.exact).c_str()); });
+    if (o.drawn) run.SetFrameObserver([&] { std::puts(run.DescribeDrawn(o.exact).c_str()); });
     try {
         try {
             run.NewGame(static_cast<uint32_t>(o.firstLevel), static_cast<int32_t>(o.entryId));
