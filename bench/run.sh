@@ -17,6 +17,7 @@ on_display() {
 
 on_display "$build/bench/startup_bench" | tee -a "$log"
 on_display "$build/bench/render_bench" --benchmark_min_time=0.3 | tee -a "$log"
+on_display "$build/bench/frame_pacing_bench" | tee -a "$log"
 "$build/bench/scene_load_bench" | tee -a "$log"
 "$build/bench/physics_step_bench" | tee -a "$log"
 "$build/bench/level_compile_bench" | tee -a "$log"

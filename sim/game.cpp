@@ -352,7 +352,6 @@ void TGame::KeepTickBefore() {
     tickCamera_ = camera.translation;
     tickKept_ = true;
     jumped_ = false;
-    cameraSnapped_ = false;
 }
 
 void TGame::RunTick(int64_t tick) {
@@ -445,8 +444,6 @@ void TGame::StepWorld() {
     }
     physics.Step();
     camera.Follow(ball.position);
-    // A snap onto the ball is drawn at once.
-    if (camera.translation.x == -ball.position.x && camera.translation.z == -ball.position.y) cameraSnapped_ = true;
     if (level.TestEndZones(ball.position, ball.radius)) {
         FinishLevel();
         return;
@@ -703,14 +700,14 @@ void TGame::MakeDrawnWorld() {
     drawn_.ballFactor = 1.0 - into;
     drawn_.ball.velocity = ball.position - tickBall_.position;
     drawn_.rope.velocity = rope.flying && tickRope_.flying ? rope.position - tickRope_.position : TVec2();
-    if (!cameraSnapped_) {
-        drawn_.camera.previousTranslation = tickCamera_;
-        drawn_.camera.velocity = camera.translation - tickCamera_;
-        drawn_.camera.interpolationFactor = into;
-        const TVec3 drawnTranslation = drawn_.camera.ViewTranslation();
-        drawn_.viewLag = TVec2f(static_cast<float>(camera.translation.x - drawnTranslation.x),
-                                static_cast<float>(camera.translation.z - drawnTranslation.z));
-    }
+    // The view too, snaps onto the ball included: a view that sits on the
+    // ball is then drawn on the ball drawn, not on the newest tick's.
+    drawn_.camera.previousTranslation = tickCamera_;
+    drawn_.camera.velocity = camera.translation - tickCamera_;
+    drawn_.camera.interpolationFactor = into;
+    const TVec3 drawnTranslation = drawn_.camera.ViewTranslation();
+    drawn_.viewLag = TVec2f(static_cast<float>(camera.translation.x - drawnTranslation.x),
+                            static_cast<float>(camera.translation.z - drawnTranslation.z));
 }
 
 void TGame::StartFromAttemptState(const TAttemptState& state) {

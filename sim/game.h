@@ -291,7 +291,6 @@ private:
     TVec3 tickCamera_;
     bool tickKept_ = false;
     bool jumped_ = true;
-    bool cameraSnapped_ = false;
     TTickPhase phase_;
     TDrawnWorld drawn_;
     IPlayRecorder* recorder_ = nullptr;

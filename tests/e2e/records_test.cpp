@@ -18,6 +18,7 @@
 #include "replay/replay_file.h"
 #include "replay/replay_player.h"
 #include "tests/e2e/game_session.h"
+#include "tests/support/settings_text.h"
 #include "tests/support/test_levels.h"
 
 namespace {
@@ -89,16 +90,6 @@ TRecordPath RecordPath(const TGameSession& game, const std::string& recordFile) 
     }
     fs::current_path(before);
     return path;
-}
-
-// `settings` with `key`'s value (the first line that sets it) replaced.
-std::string WithSetting(std::string settings, const std::string& key, const std::string& value) {
-    const size_t at = settings.find("\n" + key + "=");
-    EXPECT_NE(at, std::string::npos) << key;
-    if (at == std::string::npos) return settings;
-    const size_t begin = at + key.size() + 2;
-    settings.replace(begin, settings.find('\r', begin) - begin, value);
-    return settings;
 }
 
 // Where a world point shows on a 45-degree view from 800 units away,
