@@ -14,7 +14,8 @@
 // window at 60 frames a second for its whole run; each frame's time is the
 // wall time from one presented frame to the next. The median and the 99th
 // percentile of each level (each the least of five runs, as every figure of
-// the benchmarks), beside the floor: one picture drawn over the whole window. The goal: the 99th percentile within 1.5 times the median on
+// the benchmarks), beside the floor: one picture drawn over the whole
+// window. The goal: the 99th percentile within 1.5 times the median on
 // every level. Without a display this part says so and is skipped.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/frame_pacing_bench
