@@ -17,10 +17,13 @@
 
 namespace {
 
-// Writes every field of an attempt's state, in the order Transfer visits them.
+// Writes every field of an attempt's state, in the order Transfer visits
+// them, in the newest format.
 class TStateWriter {
 public:
     explicit TStateWriter(TByteWriter& out) : out_(out) {}
+
+    uint32_t Version() const { return TReplay::kVersion; }
 
     void operator()(double value) { out_.F64(value); }
     void operator()(float value) { out_.F32(value); }
@@ -51,10 +54,13 @@ private:
     TByteWriter& out_;
 };
 
-// Reads them back; a field out of its range fails the read.
+// Reads them back from a file of format `version`; a field out of its
+// range fails the read.
 class TStateReader {
 public:
-    explicit TStateReader(TByteReader& in) : in_(in) {}
+    TStateReader(TByteReader& in, uint32_t version) : in_(in), version_(version) {}
+
+    uint32_t Version() const { return version_; }
 
     void operator()(double& value) { value = in_.F64(); }
     void operator()(float& value) { value = in_.F32(); }
@@ -93,6 +99,7 @@ public:
 
 private:
     TByteReader& in_;
+    uint32_t version_;
 };
 
 // Looks at every number of a state that was read: each must be finite and
@@ -101,6 +108,8 @@ private:
 class TStateCheck {
 public:
     static constexpr double kLargest = kLargestSettingNumber;
+
+    uint32_t Version() const { return TReplay::kVersion; }
 
     void operator()(double value) { Look(value); }
     void operator()(float value) { Look(value); }
@@ -185,11 +194,15 @@ void TransferCamera(TArchive& a, TCamera& camera) {
     a(camera.maxSpeed);
     a(camera.depth);
     TransferVec(a, camera.velocity);
-    a(camera.rotation.angle);
-    a(camera.rotation.x);
-    a(camera.rotation.y);
-    a(camera.rotation.z);
-    a(camera.interpolationFactor);
+    if (a.Version() == 1) {
+        // Format 1 stored the view's rotation and interpolation factor,
+        // which only drawing reads: they are the game's own, not the file's.
+        TCamera::TRotation rotation;
+        double interpolationFactor = 1.0;
+        for (double* value : {&rotation.angle, &rotation.x, &rotation.y, &rotation.z, &interpolationFactor}) a(*value);
+    }
+    camera.rotation = TCamera::kViewRotation;
+    camera.interpolationFactor = 1.0;
     TransferVec(a, camera.previousTranslation);
 }
 
@@ -213,15 +226,27 @@ void TransferSettings(TArchive& a, TAttemptState& s) {
 }
 
 template <typename TArchive>
+void TransferKeyEvent(TArchive& a, TKeyEvent& event) {
+    a(event.scanCode);
+    a(event.data);
+    a(event.timeStamp);
+    a(event.sequence);
+}
+
+template <typename TArchive>
 void TransferInput(TArchive& a, TInputState& input) {
     a(input.keyDown);
-    for (TKeyEvent& event : input.events) {
-        a(event.scanCode);
-        a(event.data);
-        a(event.timeStamp);
-        a(event.sequence);
+    if (a.Version() == 1) {
+        // Format 1 stored the whole buffer, then how much of it is held.
+        for (TKeyEvent& event : input.events) TransferKeyEvent(a, event);
+        a(input.eventCount);
+    } else {
+        // A count beyond the buffer is refused once the whole state is read.
+        a(input.eventCount);
+        for (uint32_t i = 0; i < input.eventCount && i < input.events.size(); ++i) TransferKeyEvent(a, input.events[i]);
     }
-    a(input.eventCount);
+    // Nothing reads the buffer beyond its count.
+    for (size_t i = input.eventCount; i < input.events.size(); ++i) input.events[i] = TKeyEvent{};
     TransferMouse(a, input.previousMouse);
     TransferMouse(a, input.currentMouse);
     a(input.keepTimeline);
@@ -262,7 +287,16 @@ void TransferAttempt(TArchive& a, TAttemptState& s) {
     a(s.lastEndId);
     a.Sequence(s.zonesInside, uint64_t{1} << 24, [&](uint8_t& inside) { a(inside); });
     TransferSettings(a, s);
-    VisitWorldFields([&](auto& field) { TransferField(a, field); }, s);
+    VisitWorldFields(
+        [&](auto& field) {
+            TransferField(a, field);
+            if (a.Version() == 1 && static_cast<const void*>(&field) == &s.now) {
+                // Format 1 stored the world's interpolation factor here: always 1.
+                double interpolationFactor = 1.0;
+                a(interpolationFactor);
+            }
+        },
+        s);
 
     s.tickInput.VisitFields([&](auto& field) {
         using TField = std::remove_reference_t<decltype(field)>;
@@ -365,7 +399,7 @@ bool DecodeReplay(std::string_view bytes, TReplay& replay, std::string& problem)
     TByteReader in(body);
     const std::string_view levelDigest = in.Bytes(read.levelDigest.size());
     if (in.Ok()) std::memcpy(read.levelDigest.data(), levelDigest.data(), read.levelDigest.size());
-    TStateReader reader(in);
+    TStateReader reader(in, version);
     TransferResult(reader, read.result);
     TransferAttempt(reader, read.start);
     read.opCount = in.Varint();

@@ -14,7 +14,10 @@
 
 struct TReplay {
     static constexpr char kMagic[9] = "VANTORUN";
-    static constexpr uint32_t kVersion = 1;
+    // Format 2 leaves out what format 1 stored and nothing read (the view's
+    // rotation, the interpolation factors, key events beyond the count);
+    // format 1 files are still read.
+    static constexpr uint32_t kVersion = 2;
     // magic, version, body size, body digest
     static constexpr size_t kHeaderSize = 8 + 4 + 8 + 32;
 

@@ -67,7 +67,6 @@ struct TAttemptState {
     TGameClockState clock;
     double frameStamp = 0.0;
     double now = 0.0;
-    double interpolationFactor = 1.0;
     bool playing = false;
     bool clockStarted = false;
     bool outlinesShown = false;
@@ -111,7 +110,6 @@ void VisitWorldFields(TVisit&& visit, TSides&... sides) {
     visit(sides.clock.timer...);
     visit(sides.frameStamp...);
     visit(sides.now...);
-    visit(sides.interpolationFactor...);
     visit(sides.playing...);
     visit(sides.clockStarted...);
     visit(sides.outlinesShown...);

@@ -8,7 +8,7 @@ void TCamera::Configure(float maxSpeedRadius_, float minSpeedRadius_, float maxS
     maxSpeed = maxSpeed_;
     depth = depth_;
     translation.y = depth;
-    rotation = TRotation{-90.0, 1.0, 0.0, 0.0};
+    rotation = kViewRotation;
     previousTranslation = translation;
 }
 

@@ -14,6 +14,9 @@ public:
         double y = 0.0;
         double z = 0.0;
     };
+    // The view looks down onto the plane of the level: the only rotation
+    // Configure gives.
+    static constexpr TRotation kViewRotation{-90.0, 1.0, 0.0, 0.0};
 
     void Configure(float maxSpeedRadius, float minSpeedRadius, float maxSpeed, float depth);
     void Follow(const TVec2& ball);

@@ -5,17 +5,20 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "replay/byte_stream.h"
 #include "replay/replay_file.h"
+#include "replay/play_rules.h"
 #include "replay/replay_player.h"
 #include "replay/replay_recorder.h"
 #include "replay/replay_viewer.h"
 #include "shell/input_file.h"
 #include "tests/support/replay_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -307,6 +310,43 @@ TEST_F(TReplayFixture, EveryFlippedByteIsRefusedOrChangesNothingTheProofReports)
     std::printf("\n");
 }
 
+// Runs recorded in format 1 (by an earlier release, over the campaign's
+// levels beside them) read as the states they hold: written again they take
+// format 2, without the fields only drawing read, and prove the same run.
+TEST(ReplayFormat, AFormat1FileIsReadAndWrittenAsFormat2ProvingTheSameRun) {
+    const std::filesystem::path fixtures = std::filesystem::path(VANTO_SOURCE_DIR) / "tests/replay/fixtures/format1";
+    TScopedCurrentDir inside(fixtures);
+    int read = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(fixtures)) {
+        if (entry.path().extension() != ".replay") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++read;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string format1((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(format1[8], 1);
+        TReplay old;
+        std::string problem;
+        ASSERT_TRUE(DecodeReplay(format1, old, problem)) << problem;
+        const std::string format2 = EncodeReplay(old);
+        EXPECT_EQ(format2[8], 2);
+        // Four numbers of the view's rotation and two interpolation factors
+        // at 8 bytes, and at least the empty slots of the key buffer.
+        EXPECT_GE(format1.size() - format2.size(), 6u * 8u + (10u - old.start.input.eventCount) * 4u);
+        TReplay again;
+        ASSERT_TRUE(DecodeReplay(format2, again, problem)) << problem;
+        EXPECT_EQ(EncodeReplay(again), format2);
+        const TReplayProof before = ProveReplay(old, ShippedPlayRules());
+        const TReplayProof after = ProveReplay(again, ShippedPlayRules());
+        ASSERT_TRUE(before.proved) << before.problem;
+        ASSERT_TRUE(after.proved) << after.problem;
+        EXPECT_EQ(after.result.runTicks, before.result.runTicks);
+        EXPECT_EQ(after.result.collisions, before.result.collisions);
+        EXPECT_EQ(after.result.endId, before.result.endId);
+        EXPECT_EQ(std::memcmp(&after.result.ballPosition, &before.result.ballPosition, sizeof(TVec2)), 0);
+    }
+    EXPECT_GT(read, 0);
+}
+
 struct TBadFile {
     const char* name;
     std::string (*make)(const std::string& good);
@@ -329,8 +369,8 @@ TEST_F(TReplayFixture, BadFilesAreRefusedWithTheReason) {
         {"cut in the header", [](const std::string& g) { return g.substr(0, 30); }, "it is cut short"},
         {"cut in the body", [](const std::string& g) { return g.substr(0, g.size() - 7); }, "it is cut short (" },
         {"bytes after the end", [](const std::string& g) { return g + "xx"; }, "2 bytes follow its end"},
-        {"future version", [](const std::string& g) { return WithVersion(g, 2); },
-         "recorded by a newer version of Vanto (format 2"},
+        {"future version", [](const std::string& g) { return WithVersion(g, TReplay::kVersion + 1); },
+         "recorded by a newer version of Vanto (format 3"},
         {"version 0", [](const std::string& g) { return WithVersion(g, 0); }, "unknown format"},
         {"damaged", [](const std::string& g) {
              std::string bytes = g;
