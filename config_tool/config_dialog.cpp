@@ -50,10 +50,18 @@ TConfigDialog::TConfigDialog(TConfigModel& model, IFileChooser& chooser, IMessag
     connect(save, &QPushButton::clicked, this, &TConfigDialog::SaveAndClose);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(about, &QPushButton::clicked, this, &TConfigDialog::ShowAboutBox);
+    // The bindings are changed in the game, which checks each against the
+    // others; the tool shows them.
+    auto* controls = new QPushButton(tr("&Controls..."));
+    controls->setObjectName("controlsButton");
+    connect(controls, &QPushButton::clicked, this, [this] {
+        messages_.Show(model_.ControlsText(), "Controls", TMessageButtons::Ok, TMessageIcon::Information);
+    });
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(save);
     buttons->addWidget(exit);
+    buttons->addWidget(controls);
     buttons->addStretch(1);
     buttons->addWidget(about);
 

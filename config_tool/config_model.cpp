@@ -6,7 +6,9 @@
 #include <system_error>
 #include <utility>
 
+#include "input/control_texts.h"
 #include "shell/atomic_file.h"
+#include "shell/controls.h"
 #include "shell/input_file.h"
 #include "shell/paths.h"
 #include "shell/profile_file.h"
@@ -210,6 +212,21 @@ void TConfigModel::SetDisplayModes(const std::vector<std::pair<int, int>>& modes
     sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
     resolutions_.clear();
     for (const auto& [width, height] : sizes) resolutions_.push_back(std::to_string(width) + "x" + std::to_string(height));
+}
+
+std::string TConfigModel::ControlsText() const {
+    const TKeySettings keys = ReadKeySettings(settingsFile_);
+    const TPadSettings pad = ReadPadSettings(settingsFile_);
+    std::string text;
+    for (size_t i = 0; i < kControlCount; ++i) {
+        const TControl control = ControlAt(i);
+        const TControlTexts texts = ControlTexts(keys, pad, control);
+        text += std::string(ControlInfo(control).label) + ": " + (texts.mouse.empty() ? texts.key : texts.mouse) +
+                ", pad " + texts.pad + "\n";
+    }
+    text += pad.enabled ? "Game pads are on.\n" : "Game pads are off ([Pad] pads=0).\n";
+    text += "\nChange them in the game: Controls, in the main menu or the in-game menu.";
+    return text;
 }
 
 void TConfigModel::ReadSettings() {

@@ -130,6 +130,11 @@ public:
     TAddResult AddLevel(const std::string& chosenFile);
     TAddResult AddTrack(const std::string& chosenFile);
 
+    // The keys, mouse buttons and pad buttons the game plays with, as the
+    // settings file has them: a line for each control, then where they are
+    // changed (in the game, which checks a new binding against the others).
+    std::string ControlsText() const;
+
     const std::string& StartDirectory() const { return startDirectory_; }
     const std::string& SettingsFile() const { return settingsFile_; }
     const std::string& LevelListFile() const { return levelListFile_; }

@@ -32,3 +32,4 @@
 // The game's frame-rate cap and vertical sync, which the tool edits as well.
 #define IDC_FPS_LIMIT 1039
 #define IDC_VSYNC 1040
+#define IDC_CONTROLS 1041

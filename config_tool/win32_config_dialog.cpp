@@ -207,6 +207,7 @@ void TWin32ConfigDialog::OnCommand(int id, int code) {
     switch (id) {
         case IDOK: SaveAndClose(); return;
         case IDCANCEL: Close(IDCANCEL); return;
+        case IDC_CONTROLS: ShowControls(); return;
         case IDC_ADD_LEVEL:
             AddChosenFile(IDC_LEVEL_LIST, model_.levels, "Level file choosing", kLevelFilter, &TConfigModel::AddLevel);
             return;
@@ -319,4 +320,8 @@ void TWin32ConfigDialog::Close(INT_PTR result) {
     } else {
         DestroyWindow(window_);
     }
+}
+
+void TWin32ConfigDialog::ShowControls() {
+    messages_.Show(model_.ControlsText(), "Controls", TMessageButtons::Ok, TMessageIcon::Information);
 }

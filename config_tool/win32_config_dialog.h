@@ -71,6 +71,8 @@ private:
                        TAddResult (TConfigModel::*add)(const std::string&));
     void ReportRefusedFile(TAddResult result, const std::string& chosenFile);
     void SaveAndClose();
+    // The bindings as the settings file has them; the game changes them.
+    void ShowControls();
     void TellWhatSavingWillNotKeep();
     void Close(INT_PTR result);
 

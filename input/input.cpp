@@ -151,6 +151,14 @@ bool TInput::KeyPressed(int code) const {
     return false;
 }
 
+int TInput::FirstKeyPressed(bool (*passesBy)(int)) const {
+    for (uint32_t i = 0; i < eventCount; ++i) {
+        const int key = static_cast<int>(events[i].scanCode);
+        if ((events[i].data & 0x80) && !(passesBy && passesBy(key))) return key;
+    }
+    return 0;
+}
+
 bool TInput::MouseButtonPressed(int button) const {
     if (button < 0 || button > 3) return false;
     return (currentMouse.buttons[button] & 0x80) && !(previousMouse.buttons[button] & 0x80);

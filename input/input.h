@@ -84,6 +84,9 @@ public:
 
     bool KeyDown(int code) const override;
     bool KeyPressed(int code) const override;
+    // The first key that went down during the latest poll, leaving out
+    // those `passesBy` (may be null) names; 0 for none.
+    int FirstKeyPressed(bool (*passesBy)(int) = nullptr) const;
     bool MouseButtonPressed(int button) const override;
     TMouseState MouseState() const override { return currentMouse; }
 

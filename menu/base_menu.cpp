@@ -10,7 +10,7 @@ namespace {
 // rows, more share the screen below the title in rows a little lower.
 constexpr float kTitle[4] = {0.0f, 0.05f, 1.0f, 0.16f};
 constexpr float kButtonRows[5][2] = {{0.16f, 0.27f}, {0.27f, 0.38f}, {0.38f, 0.49f}, {0.49f, 0.6f}, {0.6f, 0.71f}};
-constexpr size_t kMostButtons = 7;
+constexpr size_t kMostButtons = 8;
 constexpr float kCrowdedRowHeight = 0.1f;
 constexpr float kButtonLeft = 0.25f;
 constexpr float kButtonRight = 0.75f;
@@ -25,6 +25,12 @@ void TBaseMenu::Init(const TMenuTextures& menuTextures) {
 }
 
 void TBaseMenu::BuildButtonScreen(TTextureHandle sheet, const std::vector<int32_t>& buttonIds, int32_t hintOnly) {
+    std::vector<TButton> buttons;
+    for (const int32_t id : buttonIds) buttons.push_back({sheet, id});
+    BuildButtonScreen(sheet, buttons, hintOnly);
+}
+
+void TBaseMenu::BuildButtonScreen(TTextureHandle sheet, const std::vector<TButton>& buttons, int32_t hintOnly) {
     items.clear();
     TMenuItem title;
     title.kind = TMenuItem::kTitle;
@@ -34,11 +40,11 @@ void TBaseMenu::BuildButtonScreen(TTextureHandle sheet, const std::vector<int32_
     title.x1 = kTitle[2];
     title.y1 = kTitle[3];
     items.push_back(title);
-    const bool crowded = buttonIds.size() > std::size(kButtonRows);
-    for (size_t i = 0; i < buttonIds.size() && i < kMostButtons; ++i) {
+    const bool crowded = buttons.size() > std::size(kButtonRows);
+    for (size_t i = 0; i < buttons.size() && i < kMostButtons; ++i) {
         TMenuItem button;
-        button.id = buttonIds[i];
-        button.texture = sheet;
+        button.id = buttons[i].id;
+        button.texture = buttons[i].sheet;
         button.x0 = kButtonLeft;
         button.x1 = kButtonRight;
         button.y0 = crowded ? kTitle[3] + kCrowdedRowHeight * static_cast<float>(i) : kButtonRows[i][0];
@@ -52,6 +58,12 @@ void TBaseMenu::BuildButtonScreen(TTextureHandle sheet, const std::vector<int32_
 int32_t TBaseMenu::SelectedId() const {
     if (selection < 1 || static_cast<size_t>(selection) >= items.size()) return 0;
     return items[static_cast<size_t>(selection)].id;
+}
+
+bool TBaseMenu::Selected(TTextureHandle sheet, int32_t id) const {
+    if (selection < 1 || static_cast<size_t>(selection) >= items.size()) return false;
+    const TMenuItem& item = items[static_cast<size_t>(selection)];
+    return item.texture == sheet && item.id == id;
 }
 
 void TBaseMenu::Draw() {

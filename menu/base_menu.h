@@ -24,6 +24,7 @@ enum TMenuAction : int32_t {
     maContinue = 9,    // a new game from the furthest level reached
     maLevels = 10,     // the level choice
     maPlayLevel = 11,  // a new game from the level chosen in a list
+    maControls = 12,   // the Controls screen
 };
 
 struct TMenuItem {
@@ -74,11 +75,20 @@ public:
     uint32_t maxSelection = 0;
 
 protected:
-    // Title and four to seven buttons with the given sheet rows, from one
+    // A button: the row of a sheet that shows it.
+    struct TButton {
+        TTextureHandle sheet = 0;
+        int32_t id = 0;
+    };
+    // Title and four to eight buttons with the given sheet rows, from one
     // sheet; the button at `hintOnly` (from 1, 0 for none) cannot be selected.
     void BuildButtonScreen(TTextureHandle sheet, const std::vector<int32_t>& buttonIds, int32_t hintOnly = 0);
+    // The same with buttons from more than one sheet; the title is `sheet`'s.
+    void BuildButtonScreen(TTextureHandle sheet, const std::vector<TButton>& buttons, int32_t hintOnly = 0);
     // The sheet row of the selected button; 0 when none.
     int32_t SelectedId() const;
+    // Whether the selected button is the row `id` of `sheet`.
+    bool Selected(TTextureHandle sheet, int32_t id) const;
     bool Selectable(int32_t index) const;
 
     TMenu& owner_;

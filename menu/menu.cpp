@@ -41,6 +41,10 @@ void TMenu::Init(IOverlayPainter* painter, TInput* input, TEventQueue* events, I
     if (LevelsChosen()) {
         levelsMenu_ = std::make_unique<TLevelsMenu>(*this, *progress_, RecordsShown() ? records_ : nullptr);
     }
+    if (settings_.controls) {
+        controlsMenu_ = std::make_unique<TControlsMenu>(*this);
+        controlsMenu_->Configure(pads_, settingsPath_, keys_, pad_);
+    }
 
     if (settings_.forgiving) {
         cursorX = kScreenWidth / 2;
@@ -55,8 +59,13 @@ void TMenu::Init(IOverlayPainter* painter, TInput* input, TEventQueue* events, I
         textureCache_->Get("Menu/background.png", textures.background);
         textureCache_->Get("Menu/MainMenu.png", textures.mainMenu);
         textureCache_->Get("Menu/cursor.png", textures.cursor);
+        // The main menu's Controls button is a row of the in-game menu's sheet.
+        if (settings_.controls) {
+            textureCache_->Get("Menu/GameMenu.png", textures.gameMenu);
+        }
     }
-    gameMenuLoaded_ = creditsLoaded_ = false;
+    gameMenuLoaded_ = settings_.controls && textureCache_;
+    creditsLoaded_ = false;
     mainMenu_->Init(textures);
     gameMenu_->Init(textures);
     creditsMenu_->Init(textures);
@@ -66,6 +75,21 @@ void TMenu::Init(IOverlayPainter* painter, TInput* input, TEventQueue* events, I
 void TMenu::Configure(const TMenuSettings& settings, const TLevelProgress* progress) {
     settings_ = settings;
     progress_ = progress;
+}
+
+void TMenu::SetControls(IPadSource* pads, std::string settingsPath, const TKeySettings& keys,
+                        const TPadSettings& pad) {
+    pads_ = pads;
+    settingsPath_ = std::move(settingsPath);
+    keys_ = keys;
+    keysInForce_ = keys;
+    pad_ = pad;
+}
+
+bool TMenu::TakeControlsChanged() {
+    if (!controlsMenu_ || !controlsMenu_->TakeChanged()) return false;
+    keysInForce_ = controlsMenu_->Keys();
+    return true;
 }
 
 void TMenu::SetRecords(TRecordKeeper* records, TReplayViewer* viewer) {
@@ -84,6 +108,7 @@ void TMenu::Update(TGameState& state) {
         if (answer == TQuitQuestion::TAnswer::kYes) state = gsQuit;
         return;
     }
+    if (current_ == controlsMenu_.get() && controlsMenu_->UpdateChoice()) return;
     if (input_->KeyPressed(key_code::kEscape)) {
         if (current_->EscapeGoesBack() || settings_.forgiving) {
             Escape(state);
@@ -160,6 +185,7 @@ void TMenu::Respond(TMenuAction action, TGameState& state) {
         case maOptions: ShowScreen(kOptionsScreen); break;
         case maCredits: ShowScreen(kCreditsScreen); break;
         case maRecords: ShowScreen(kRecordsScreen); break;
+        case maControls: ShowScreen(kControlsScreen); break;
         case maWatch: Watch(state); break;
         case maLeaveGame:
             ShowScreen(kMainScreen);
@@ -226,6 +252,9 @@ void TMenu::ShowScreen(int index) {
             break;
         case kLevelsScreen:
             if (levelsMenu_) current_ = levelsMenu_.get();
+            break;
+        case kControlsScreen:
+            if (controlsMenu_) current_ = controlsMenu_.get();
             break;
         default: break;
     }

@@ -7,6 +7,7 @@
 
 #include "input/input.h"
 #include "base/game_event.h"
+#include "menu/controls_menu.h"
 #include "menu/levels_menu.h"
 #include "menu/menu_screens.h"
 #include "menu/quit_question.h"
@@ -27,6 +28,7 @@ public:
         kCreditsScreen = 3,
         kRecordsScreen = 4,
         kLevelsScreen = 5,
+        kControlsScreen = 6,
     };
 
     TMenu();
@@ -51,6 +53,16 @@ public:
     bool LevelsChosen() const { return settings_.levelSelect && progress_ != nullptr; }
     // The list index of the level the next new game starts at.
     uint32_t ChosenLevel() const { return chosenLevel_; }
+    // Before Init: the bindings and where they are saved, and the pads (may
+    // be null); with [Menu] controls on, the Controls screen changes them.
+    void SetControls(IPadSource* pads, std::string settingsPath, const TKeySettings& keys, const TPadSettings& pad);
+    bool ControlsShown() const { return settings_.controls; }
+    TControlsMenu* ControlsScreen() const { return controlsMenu_.get(); }
+    // The pad's bindings as they stand now.
+    const TPadSettings& PadSettings() const { return controlsMenu_ ? controlsMenu_->Pad() : pad_; }
+    // True once after the Controls screen changed the bindings; the keys
+    // in force are then the screen's.
+    bool TakeControlsChanged();
     // The keys the game plays with, which the in-game menu lists.
     void SetKeysInForce(const TKeySettings& keys) { keysInForce_ = keys; }
     const TKeySettings& KeysInForce() const { return keysInForce_; }
@@ -95,6 +107,11 @@ private:
     std::unique_ptr<TCreditsMenu> creditsMenu_;
     std::unique_ptr<TRecordsMenu> recordsMenu_;
     std::unique_ptr<TLevelsMenu> levelsMenu_;
+    std::unique_ptr<TControlsMenu> controlsMenu_;
+    IPadSource* pads_ = nullptr;
+    std::string settingsPath_;
+    TKeySettings keys_;
+    TPadSettings pad_;
     TRecordKeeper* records_ = nullptr;
     TReplayViewer* viewer_ = nullptr;
     TBaseMenu* current_ = nullptr;

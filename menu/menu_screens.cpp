@@ -11,16 +11,22 @@ void TMainMenu::Init(const TMenuTextures& menuTextures) {
     // The settings button only tells where the settings are made. With
     // records kept, their screen's button comes before it; where levels can
     // be chosen, "Continue" comes first and the level choice third.
-    std::vector<int32_t> buttons = {1};
-    if (owner_.LevelsChosen()) buttons = {6, 1, 7};
-    if (owner_.RecordsShown()) buttons.push_back(3);
-    buttons.insert(buttons.end(), {2, 4, 5});
-    const auto hint = std::find(buttons.begin(), buttons.end(), 2) - buttons.begin() + 1;
-    BuildButtonScreen(menuTextures.mainMenu, buttons, static_cast<int32_t>(hint));
+    // With the Controls screen, its button (from the in-game menu's sheet)
+    // comes before the settings.
+    const TTextureHandle sheet = menuTextures.mainMenu;
+    std::vector<TButton> buttons = {{sheet, 1}};
+    if (owner_.LevelsChosen()) buttons = {{sheet, 6}, {sheet, 1}, {sheet, 7}};
+    if (owner_.RecordsShown()) buttons.push_back({sheet, 3});
+    if (owner_.ControlsShown()) buttons.push_back({menuTextures.gameMenu, kControlsRow});
+    const auto hint = static_cast<int32_t>(buttons.size()) + 1;
+    buttons.insert(buttons.end(), {{sheet, 2}, {sheet, 4}, {sheet, 5}});
+    BuildButtonScreen(sheet, buttons, hint);
 }
 
 void TMainMenu::GetAction(TMenuAction& action) {
-    if (activated) {
+    if (activated && Selected(textures.gameMenu, kControlsRow)) {
+        action = maControls;
+    } else if (activated) {
         switch (SelectedId()) {
             case 1: action = maNewGame; break;
             case 6: action = maContinue; break;
@@ -36,12 +42,13 @@ void TMainMenu::GetAction(TMenuAction& action) {
 
 void TGameMenu::Init(const TMenuTextures& menuTextures) {
     TBaseMenu::Init(menuTextures);
-    // The third button only lists the keys, unless the panel does.
-    if (owner_.Settings().forgiving) {
-        BuildButtonScreen(menuTextures.gameMenu, {1, 2, 5});
-    } else {
-        BuildButtonScreen(menuTextures.gameMenu, {1, 2, 3, 5}, 3);
-    }
+    // The third button only lists the keys, unless the panel does; the
+    // Controls screen's button comes before Leave Game.
+    std::vector<int32_t> buttons = {1, 2};
+    if (!owner_.Settings().forgiving) buttons.push_back(3);
+    if (owner_.ControlsShown()) buttons.push_back(TMainMenu::kControlsRow);
+    buttons.push_back(5);
+    BuildButtonScreen(menuTextures.gameMenu, buttons, owner_.Settings().forgiving ? 0 : 3);
 }
 
 void TGameMenu::GetAction(TMenuAction& action) {
@@ -56,6 +63,9 @@ void TGameMenu::GetAction(TMenuAction& action) {
                 if (TEventQueue* events = owner_.Events()) events->Post(kEventRestartLevel);
                 action = maResume;
                 break;
+            case TMainMenu::kControlsRow:
+                action = maControls;
+                break;
             case 5:
                 action = maLeaveGame;
                 break;
@@ -66,9 +76,9 @@ void TGameMenu::GetAction(TMenuAction& action) {
     activated = false;
 }
 
-std::vector<std::string> TGameMenu::KeyLines(const TKeySettings& keys) {
+std::vector<std::string> TGameMenu::KeyLines(const TKeySettings& keys, const TPadSettings* pad) {
     const auto pair = [](int first, int second) { return KeyName(first) + " / " + KeyName(second); };
-    return {
+    std::vector<std::string> lines = {
         "Mouse: aim     Left click: shoot the hook     Right click: let go",
         pair(keys.left, keys.right) + ": swing     " + pair(keys.up, keys.down) + ": reel in / out     " +
             KeyName(keys.lock) + ": hold the aim still",
@@ -77,13 +87,24 @@ std::vector<std::string> TGameMenu::KeyLines(const TKeySettings& keys) {
         pair(keys.prevSong, keys.nextSong) + ": music back / on     " + KeyName(keys.playSong) + ": play     " +
             KeyName(keys.stopSong) + ": stop     Escape: back to the level",
     };
+    if (pad && pad->enabled) {
+        // The pad's line: what the pad does, by the buttons it is bound to.
+        const auto button = [&](TControl control) {
+            const std::optional<TPadButton> b = pad->Button(control);
+            return b ? std::string(PadButtonLabel(*b)) : std::string("-");
+        };
+        lines.push_back("Pad: right stick aim     " + button(TControl::kShoot) + ": shoot     " +
+                        button(TControl::kRelease) + ": let go     left stick: swing and reel     " +
+                        button(TControl::kReset) + ": restart     " + button(TControl::kMenu) + ": back to the level");
+    }
+    return lines;
 }
 
 void TGameMenu::Draw() {
     TBaseMenu::Draw();
     IOverlayPainter* painter = owner_.Painter();
     if (!painter || !owner_.Settings().forgiving) return;
-    const std::vector<std::string> lines = KeyLines(owner_.KeysInForce());
+    const std::vector<std::string> lines = KeyLines(owner_.KeysInForce(), &owner_.PadSettings());
     const int width = painter->ScreenWidth(), height = painter->ScreenHeight();
     constexpr int kLineHeight = 18;
     int widest = 0;

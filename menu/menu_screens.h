@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "menu/base_menu.h"
+#include "shell/controls.h"
 #include "shell/settings.h"
 
 class TMainMenu final : public TBaseMenu {
 public:
+    // The Controls button is this row of the in-game menu's sheet.
+    static constexpr int32_t kControlsRow = 4;
+
     using TBaseMenu::TBaseMenu;
     void Init(const TMenuTextures& textures) override;
     void GetAction(TMenuAction& action) override;
@@ -24,8 +28,8 @@ public:
     void GetAction(TMenuAction& action) override;
     void Draw() override;
 
-    // The lines of the keys panel.
-    static std::vector<std::string> KeyLines(const TKeySettings& keys);
+    // The lines of the keys panel; with `pad` (pads on), a line of the pad's buttons too.
+    static std::vector<std::string> KeyLines(const TKeySettings& keys, const TPadSettings* pad = nullptr);
 };
 
 class TOptionsMenu final : public TBaseMenu {

@@ -72,7 +72,7 @@ public:
     void SetScreenshotWriter(TScreenshotWriter writer) { screenshotWriter_ = std::move(writer); }
     // A line of text shown at the bottom of the next frames for a few
     // seconds (what became of a screenshot); never in a screenshot itself.
-    void ShowNotice(std::string text);
+    void ShowNotice(std::string text) override;
     const std::string& Notice() const { return notice_; }
     void SetTextureLoader(TTextureLoader loader) { textureLoader_ = std::move(loader); }
 

@@ -30,6 +30,7 @@ bool IsFullScreenKey(const SDL_KeyboardEvent& key) {
 }  // namespace
 
 bool TSdlEventPump::Dispatch(const SDL_Event& sdlEvent, TWindowEvent& event) {
+    if (pads_ && pads_->OnEvent(sdlEvent)) return false;
     switch (sdlEvent.type) {
         case SDL_KEYDOWN:
             if (IsFullScreenKey(sdlEvent.key)) {

@@ -1,6 +1,7 @@
 #include "platform/sdl_input_devices.h"
 
 #include <SDL_mouse.h>
+#include <SDL_timer.h>
 
 #include <algorithm>
 
@@ -44,17 +45,24 @@ TReadResult TSdlKeyboard::ReadEvents(TKeyEvent* events, uint32_t capacity, uint3
 }
 
 void TSdlKeyboard::OnKeyEvent(const SDL_KeyboardEvent& event) {
-    if (!acquired_ || event.repeat != 0) return;
+    if (event.repeat != 0) return;
     const int code = DirectInputScanCode(event.keysym.scancode);
     if (code == 0) return;
+    Buffer(code, event.state == SDL_PRESSED, event.timestamp);
+}
+
+void TSdlKeyboard::OnPadKey(int scanCode, bool down) { Buffer(scanCode, down, SDL_GetTicks()); }
+
+void TSdlKeyboard::Buffer(int scanCode, bool down, uint32_t sdlTimestamp) {
+    if (!acquired_) return;
     if (buffer_.size() >= kBufferSize) {
         overflow_ = true;
         return;
     }
     TKeyEvent key;
-    key.scanCode = static_cast<uint32_t>(code);
-    key.data = event.state == SDL_PRESSED ? 0x80 : 0x00;
-    key.timeStamp = clock_ ? clock_->MultimediaMilliseconds() : event.timestamp;
+    key.scanCode = static_cast<uint32_t>(scanCode);
+    key.data = down ? 0x80 : 0x00;
+    key.timeStamp = clock_ ? clock_->MultimediaMilliseconds() : sdlTimestamp;
     key.sequence = sequence_++;
     buffer_.push_back(key);
 }
@@ -121,34 +129,45 @@ void TSdlMouse::ReadEvents(std::vector<TMouseEvent>& events) {
     events_.clear();
 }
 
-void TSdlMouse::OnMotion(const SDL_MouseMotionEvent& event) {
+void TSdlMouse::OnMotion(const SDL_MouseMotionEvent& event) { Move(event.xrel, event.yrel, Stamp(event.timestamp)); }
+
+void TSdlMouse::OnPadMotion(int32_t dx, int32_t dy) { Move(dx, dy, Stamp(SDL_GetTicks())); }
+
+void TSdlMouse::Move(int32_t dx, int32_t dy, uint32_t stamp) {
     if (!acquired_) return;
-    pending_.x += event.xrel;
-    pending_.y += event.yrel;
+    pending_.x += dx;
+    pending_.y += dy;
     // Movements seen at the same moment are one record: a fast mouse sends
     // hundreds of them a second.
-    const uint32_t stamp = Stamp(event.timestamp);
     if (!events_.empty() && events_.back().button < 0 && events_.back().timeStamp == stamp) {
-        events_.back().dx += event.xrel;
-        events_.back().dy += event.yrel;
+        events_.back().dx += dx;
+        events_.back().dy += dy;
         return;
     }
     TMouseEvent motion;
     motion.timeStamp = stamp;
-    motion.dx = event.xrel;
-    motion.dy = event.yrel;
+    motion.dx = dx;
+    motion.dy = dy;
     events_.push_back(motion);
 }
 
 void TSdlMouse::OnButton(const SDL_MouseButtonEvent& event) {
-    if (!acquired_) return;
     const int index = ButtonIndex(event.button);
     if (index < 0) return;
-    const bool down = event.state == SDL_PRESSED;
+    Press(index, event.state == SDL_PRESSED, Stamp(event.timestamp));
+}
+
+void TSdlMouse::OnPadButton(int index, bool down) {
+    if (index < 0 || index > 3) return;
+    Press(index, down, Stamp(SDL_GetTicks()));
+}
+
+void TSdlMouse::Press(int index, bool down, uint32_t stamp) {
+    if (!acquired_) return;
     held_[index] = down;
     if (down) pressedSinceRead_[index] = true;
     TMouseEvent change;
-    change.timeStamp = Stamp(event.timestamp);
+    change.timeStamp = stamp;
     change.button = index;
     change.down = down;
     events_.push_back(change);

@@ -30,10 +30,15 @@ public:
     // Key repeats and keys without a DirectInput code are dropped, and so is
     // everything while the keyboard is not acquired.
     void OnKeyEvent(const SDL_KeyboardEvent& event);
+    // A key a game pad holds or lets go of (pad input comes as the keys it
+    // stands for), buffered like a key of the keyboard.
+    void OnPadKey(int scanCode, bool down);
 
     bool Acquired() const { return acquired_; }
 
 private:
+    void Buffer(int scanCode, bool down, uint32_t sdlTimestamp);
+
     SDL_Window* window_;
     IClockSource* clock_;
     bool acquired_ = false;
@@ -64,6 +69,10 @@ public:
     void OnMotion(const SDL_MouseMotionEvent& event);
     void OnButton(const SDL_MouseButtonEvent& event);
     void OnWheel(const SDL_MouseWheelEvent& event);
+    // What a game pad does with the mouse: movement and the left and right
+    // buttons, taken like the mouse's own.
+    void OnPadMotion(int32_t dx, int32_t dy);
+    void OnPadButton(int index, bool down);
 
     bool Acquired() const { return acquired_; }
 
@@ -74,6 +83,8 @@ public:
 private:
     void ClearState();
     uint32_t Stamp(uint32_t sdlTimestamp) const;
+    void Move(int32_t dx, int32_t dy, uint32_t stamp);
+    void Press(int index, bool down, uint32_t stamp);
 
     SDL_Window* window_;
     IClockSource* clock_;

@@ -20,10 +20,12 @@
 #include "platform/sdl_gl_proc_loader.h"
 #include "platform/sdl_input_devices.h"
 #include "platform/sdl_message_box.h"
+#include "platform/sdl_pads.h"
 #include "platform/window_renderer.h"
 #include "progress/level_progress.h"
 #include "program/main_loop.h"
 #include "shell/clock_source.h"
+#include "shell/controls.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
 #include "sim/game.h"
@@ -33,11 +35,12 @@
 namespace {
 // What of the settings the game will not take as written, in one message:
 // numbers no run can be played with, keys no keyboard has, one key for two
-// actions. Empty when there is nothing to say.
+// actions, pad buttons no pad has. Empty when there is nothing to say.
 std::string SettingsWarnings(const TSettingsFile& settings) {
     std::string text = DescribeRefusedSettings(RefusedSettings(settings.Path()));
     TKeySettings keys = settings.Keys();
-    const std::vector<std::string> keyProblems = CheckKeys(keys);
+    std::vector<std::string> keyProblems = CheckKeys(keys);
+    ReadPadSettings(settings.Path(), &keyProblems);
     if (!keyProblems.empty()) {
         text += std::string(text.empty() ? "" : "\n\n") + "Some keys in \"settings.ini\" need a look:";
         for (const std::string& problem : keyProblems) text += "\n" + problem;
@@ -79,8 +82,15 @@ int RunGame(const TGameRunOptions& options) {
 
     TSdlKeyboard keyboard(window.SdlWindow(), &clock);
     TSdlMouse mouse(window.SdlWindow(), &clock);
-    TSdlEventPump pump(&keyboard, &mouse);
+    // Pads come as the keys and mouse they stand for (input/pad_translator.h).
+    TSdlPads pads(keyboard, mouse);
+    std::string padReport;
+    pads.Init(PadMappingsPath(), padReport);
+    if (!padReport.empty()) std::fprintf(stderr, "vanto: %s\n", padReport.c_str());
+    TSdlEventPump pump(&keyboard, &mouse, &pads);
     input.Init(&keyboard, &mouse, &messages);  // without devices the game runs without keys
+    const TPadSettings padSettings = ReadPadSettings(settings.Path());
+    pads.Configure(settings.Keys(), padSettings, TGame::CursorRange());
 
     TGLExtensions extensions;
     TSdlGLProcLoader procLoader;
@@ -162,6 +172,7 @@ int RunGame(const TGameRunOptions& options) {
         game.AddObserver(&progressKeeper);
     }
     menu.Configure(menuSettings, &progress);
+    menu.SetControls(&pads, settings.Path(), settings.Keys(), padSettings);
 
     menuTextures.Init(menuCompression, extensions.hasGenerateMipmap, maxSize);
     menu.Init(&window, &input, &events, &menuTextures);
@@ -176,6 +187,7 @@ int RunGame(const TGameRunOptions& options) {
     services.menu = &menu;
     services.messages = &messages;
     services.viewer = &viewer;
+    services.pads = &pads;
     TLevelHints hints(renderer, window, menuSettings.levelSelect ? &progress : nullptr);
     hints.Load();
     services.hints = &hints;

@@ -1,5 +1,9 @@
 #include "program/main_loop.h"
 
+#include <cstdio>
+
+#include "input/key_check.h"
+
 int TMainLoop::Run() {
     while (Pass()) {
     }
@@ -48,6 +52,7 @@ void TMainLoop::HandleWindowEvent(const TWindowEvent& event) {
 }
 
 void TMainLoop::Frame() {
+    if (s_.pads) FramePads();
     s_.input->PollKeyboard();
     s_.input->PollMouse();
     s_.frame->BeginFrame();
@@ -60,18 +65,23 @@ void TMainLoop::Frame() {
             case gsMenu:
                 menu.Update(state);
                 menu.Draw();
+                // A new game reads the bindings the Controls screen saved.
+                menu.TakeControlsChanged();
                 break;
             case gsPaused:
                 game.TickTimer();
                 game.Draw(true);
                 menu.Update(state);
                 menu.Draw();
+                if (state == gsPlaying && menu.TakeControlsChanged()) ResumeWithNewControls();
                 break;
             case gsQuit:
                 quitting_ = true;
                 break;
             case gsNewGame:
                 game.NewGame(menu.ChosenLevel());
+                // The keys as the new game reads them, for the pads too.
+                if (s_.pads) s_.pads->Configure(game.keys, menu.PadSettings(), TGame::CursorRange());
                 game.TickTimer();
                 game.Update();
                 state = gsPlaying;
@@ -109,6 +119,33 @@ void TMainLoop::Frame() {
     }
     s_.frame->Present();
     ++framesPresented;
+}
+
+void TMainLoop::ResumeWithNewControls() {
+    // An attempt keeps the keys it began with (its recording holds them), so
+    // the new ones count from a new attempt: the level starts again.
+    TGame& game = *s_.game;
+    game.keys = s_.menu->KeysInForce();
+    CheckKeys(game.keys);
+    if (s_.pads) s_.pads->Configure(game.keys, s_.menu->PadSettings(), TGame::CursorRange());
+    if (TEventQueue* events = game.Links().events) events->Post(kEventRestartLevel);
+    s_.frame->ShowNotice("New controls: the level starts again with them.");
+}
+
+void TMainLoop::FramePads() {
+    s_.pads->Frame(state == gsPlaying ? TPadMode::kPlay : TPadMode::kMenu, s_.game->cursorOffset);
+    for (const std::string& notice : s_.pads->TakeNotices()) {
+        std::fprintf(stderr, "vanto: %s\n", notice.c_str());
+        s_.frame->ShowNotice(notice);
+    }
+    // A level whose pad went away waits in the in-game menu, as a player
+    // who walked off would want.
+    if (s_.pads->TakeUnplugged() && state == gsPlaying) {
+        const char* notice = "The pad was unplugged: the game waits until you come back.";
+        std::fprintf(stderr, "vanto: %s\n", notice);
+        s_.frame->ShowNotice(notice);
+        state = gsPause;
+    }
 }
 
 void TMainLoop::LevelLoadFailed(const TLevelLoadError& error) {

@@ -7,6 +7,7 @@
 #include "audio/sound.h"
 #include "guide/level_hints.h"
 #include "input/input.h"
+#include "input/pad_source.h"
 #include "menu/menu.h"
 #include "shell/frame_target.h"
 #include "shell/game_state.h"
@@ -25,6 +26,7 @@ struct TLoopServices {
     IMessageBox* messages = nullptr;
     TReplayViewer* viewer = nullptr;  // may be null: no replays are watched
     TLevelHints* hints = nullptr;     // may be null: no hints are given
+    IPadSource* pads = nullptr;       // may be null: no game pads
 };
 
 class TMainLoop {
@@ -47,6 +49,10 @@ public:
 private:
     void HandleWindowEvent(const TWindowEvent& event);
     void Frame();
+    // The pads' input into the keyboard and mouse, and what they have to say.
+    void FramePads();
+    // Back to the level after the Controls screen changed the bindings.
+    void ResumeWithNewControls();
     // A level that cannot be loaded: tell the player and go back to the menu.
     void LevelLoadFailed(const TLevelLoadError& error);
 

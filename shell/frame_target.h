@@ -2,6 +2,8 @@
 // the viewport following the client area.
 #pragma once
 
+#include <string>
+
 class IFrameTarget {
 public:
     virtual ~IFrameTarget() = default;
@@ -12,4 +14,6 @@ public:
     virtual void Resize(int clientWidth, int clientHeight) = 0;
     // Between the whole screen at the desktop's resolution and a window.
     virtual void ToggleFullScreen() = 0;
+    // A line for the player over whatever is shown, for a few seconds.
+    virtual void ShowNotice(std::string text) = 0;
 };

@@ -18,11 +18,16 @@ std::string JoinPath(std::string_view directory, std::string_view name) {
     return path;
 }
 
-std::string RecordsFolder() {
-    const std::string settings = SettingsPath();
-    const std::string folder = std::filesystem::path(settings).parent_path().string();
-    return folder.empty() ? std::string("Records") : JoinPath(folder, "Records");
+namespace {
+std::string BesideTheSettings(std::string_view name) {
+    const std::string folder = std::filesystem::path(SettingsPath()).parent_path().string();
+    return folder.empty() ? std::string(name) : JoinPath(folder, name);
 }
+}  // namespace
+
+std::string RecordsFolder() { return BesideTheSettings("Records"); }
+
+std::string PadMappingsPath() { return BesideTheSettings("gamecontrollerdb.txt"); }
 
 std::string SettingsPath() {
     std::error_code error;

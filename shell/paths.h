@@ -12,6 +12,9 @@ std::string ToNativePath(std::string_view storedPath);
 std::string SettingsPath();
 // The folder the levels' records are kept in: "Records" beside the settings file.
 std::string RecordsFolder();
+// The player's own game pad mappings, in SDL's format: "gamecontrollerdb.txt"
+// beside the settings file.
+std::string PadMappingsPath();
 
 // `directory` joined with `name` using this system's separator.
 std::string JoinPath(std::string_view directory, std::string_view name);

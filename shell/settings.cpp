@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "shell/controls.h"
 #include "shell/profile_file.h"
 #include "shell/text_lines.h"
 
@@ -74,6 +75,7 @@ constexpr TSettingKey ghost{"Records", "ghost", "0"};
 constexpr TSettingKey forgiving{"Menu", "forgiving", "0"};
 constexpr TSettingKey levelSelect{"Menu", "level_select", "0"};
 constexpr TSettingKey openAll{"Menu", "open_all", "0"};
+constexpr TSettingKey controls{"Menu", "controls", "0"};
 }  // namespace key
 
 const std::vector<TSettingKey> kAllKeys = {
@@ -87,8 +89,22 @@ const std::vector<TSettingKey> kAllKeys = {
     key::left, key::right, key::up, key::down, key::lock, key::nextSong, key::prevSong, key::playSong,
     key::stopSong, key::startGame, key::reset, key::ghostKey,
     key::keepRecords, key::ghost,
-    key::forgiving, key::levelSelect, key::openAll,
+    key::forgiving, key::levelSelect, key::openAll, key::controls,
 };
+
+// The table with the [Pad] section after [Keys]: whether pads play, then
+// each control's button (shell/controls.h holds them).
+std::vector<TSettingKey> WithPadKeys(std::vector<TSettingKey> keys) {
+    std::vector<TSettingKey> pad = {{"Pad", "pads", "0"}};
+    const auto buttons = TPadSettings::DefaultButtons();
+    for (size_t i = 0; i < kControlCount; ++i) {
+        pad.push_back({"Pad", ControlInfo(ControlAt(i)).settingKey.data(), PadBindingText(buttons[i]).data()});
+    }
+    const auto records = std::find_if(keys.begin(), keys.end(),
+                                      [](const TSettingKey& k) { return std::string_view(k.section) == "Records"; });
+    keys.insert(records, pad.begin(), pad.end());
+    return keys;
+}
 
 // Reads every key of one section from a single load of the file, as the
 // profile functions would from the same unchanged file.
@@ -157,7 +173,10 @@ TCameraSettings ReadCamera(const TSectionReader& r) {
 
 }  // namespace
 
-const std::vector<TSettingKey>& AllSettingKeys() { return kAllKeys; }
+const std::vector<TSettingKey>& AllSettingKeys() {
+    static const std::vector<TSettingKey> keys = WithPadKeys(kAllKeys);
+    return keys;
+}
 
 std::string SettingsProblem(const std::string& settingsPath) {
     std::error_code error;
@@ -263,5 +282,6 @@ TMenuSettings ReadMenuSettings(const std::string& settingsPath) {
     s.forgiving = r.Bool(key::forgiving);
     s.levelSelect = r.Bool(key::levelSelect);
     s.openAll = r.Bool(key::openAll);
+    s.controls = r.Bool(key::controls);
     return s;
 }

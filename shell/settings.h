@@ -126,6 +126,8 @@ struct TMenuSettings {
     bool levelSelect = false;
     // Every level of the list can be chosen, reached or not.
     bool openAll = false;
+    // The main menu and the in-game menu offer the Controls screen.
+    bool controls = false;
 };
 
 // The largest size of a number of the world a settings value may have: a

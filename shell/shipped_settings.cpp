@@ -42,12 +42,16 @@ const std::vector<TShippedSetting>& ShippedSettings() {
         {"Camera", "max_speed_radius", "400.0"},
         {"Camera", "max_speed", "12.0"},
         {"Camera", "z", "-800.0"},
+        // A game pad plays the game and works the menus (README, "Playing").
+        {"Pad", "pads", "1"},
         // Each level's best run is kept and raced as a ghost (RECORDS.md).
         {"Records", "keep", "1"},
         {"Records", "ghost", "1"},
         // Menus that forgive a slip, and any level reached can be chosen.
         {"Menu", "forgiving", "1"},
         {"Menu", "level_select", "1"},
+        // Keys and pad buttons are changed in the game (README, "Playing").
+        {"Menu", "controls", "1"},
     };
     return kShipped;
 }
@@ -65,7 +69,8 @@ std::string ShippedSettingText(const std::string& section, const std::string& ke
 std::string ShippedSettingsText() {
     std::string text =
         "; Vanto settings. vanto_config edits the Video and Sound sections;\r\n"
-        "; keys are DirectInput scan codes (30 is A, 57 is Space, 88 is F12).\r\n"
+        "; keys are DirectInput scan codes (30 is A, 57 is Space, 88 is F12), pad\r\n"
+        "; buttons SDL's names (a, b, leftshoulder, righttrigger, dpup, start).\r\n"
         "; Physics and Camera are tuned for people (see content/README.md).\r\n";
     std::string section;
     for (const TSettingKey& key : AllSettingKeys()) {

@@ -113,6 +113,8 @@ public:
     static constexpr float kAimStartAbove = 120.0f;
     static constexpr float kCursorRangeX = 370.0f;
     static constexpr float kCursorRangeY = 280.0f;
+    // How far the reticle may stand from the ball, each way.
+    static constexpr TVec2f CursorRange() { return {kCursorRangeX, kCursorRangeY}; }
     // More collisions than this in one run restart the level.
     static constexpr int32_t kMaxCollisions = 3;
     static constexpr int kStepsPerTick = 5;

@@ -240,7 +240,7 @@ TEST(GameDirectory, ButtonSheetsHaveATitleAndBothLooksOfEachLabelledRow) {
         const char* file;
         std::set<int> labelledRows;
     };
-    for (const TSheet& sheet : {TSheet{"Menu/MainMenu.png", {1, 2, 3, 4, 5, 6, 7}}, TSheet{"Menu/GameMenu.png", {1, 2, 3, 5}}}) {
+    for (const TSheet& sheet : {TSheet{"Menu/MainMenu.png", {1, 2, 3, 4, 5, 6, 7}}, TSheet{"Menu/GameMenu.png", {1, 2, 3, 4, 5}}}) {
         SCOPED_TRACE(sheet.file);
         const TDecodedPicture p = DecodePng(GameFile(sheet.file));
         ASSERT_TRUE(p.ok);

@@ -343,6 +343,15 @@ TEST_F(ConfigDialogTest, ASaveThatWouldLoseLinesSaysWhyAndWritesNothingOverThem)
 #endif
 }
 
+TEST_F(ConfigDialogTest, ControlsShowsTheBindingsTheSettingsHold) {
+    Open(config_files::kBindingsChanged);
+    Click("controlsButton");
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    const std::string& text = messages_.shown[0].text;
+    for (const char* line : config_files::kBindingsShown) EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    EXPECT_EQ(dir_.Read("settings.ini"), config_files::kBindingsChanged);  // only shown
+}
+
 TEST_F(ConfigDialogTest, AboutBoxShowsTheToolsNameAndVersion) {
     Open("");
     QString caption;

@@ -14,4 +14,12 @@ inline constexpr char kThreeLevels[] =
     "#EXTM3U\r\n#EXTINF:0,one.DME\r\nLevels/one.DME\r\n#EXTINF:0,two.DME\r\nLevels/two.DME\r\n"
     "#EXTINF:0,three.DME\r\nLevels/three.DME\r\n";
 
+// Bindings away from the game's own, and the lines the Controls button
+// then shows.
+inline constexpr char kBindingsChanged[] = "[Keys]\r\nleft=44\r\n[Pad]\r\npads=1\r\nshoot=a\r\nghost=none\r\n";
+inline constexpr const char* kBindingsShown[] = {
+    "Shoot the hook: Left button, pad A\n", "Let go: Right button, pad LT\n", "Swing left: Z, pad D-pad left\n",
+    "In-game menu: Escape, pad Start\n",    "Ghost on or off: G, pad -\n",     "Game pads are on.\n",
+};
+
 }  // namespace config_files

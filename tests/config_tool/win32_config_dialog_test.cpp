@@ -285,6 +285,15 @@ TEST_F(Win32ConfigDialogTest, ArrowsMoveTheSelectedTrackAndDeleteSelectsTheFirst
               "#EXTM3U\r\n#EXTINF:8,t1\r\nC:\\music\\t1.ogg\r\n#EXTINF:8,t3\r\nC:\\music\\t3.mp3\r\n");
 }
 
+TEST_F(Win32ConfigDialogTest, ControlsShowsTheBindingsTheSettingsHold) {
+    Open(config_files::kBindingsChanged);
+    Click(IDC_CONTROLS);
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    const std::string& text = messages_.shown[0].text;
+    for (const char* line : config_files::kBindingsShown) EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    EXPECT_TRUE(IsOpen());
+}
+
 TEST_F(Win32ConfigDialogTest, AFailedSaveSaysSoAndKeepsTheDialogOpen) {
     dir_.Write("Music", "a file where the folder should be");
     Open("");

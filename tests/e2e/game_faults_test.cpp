@@ -202,7 +202,7 @@ TEST_F(TGameFaults, AStartWithinReachOfADeadlyOutlineStillLetsThePlayerLeave) {
     EXPECT_GT(MeanDifference(menu, level), kOtherScreen);
 
     game->Keys("Escape");            // the in-game menu
-    game->Keys("Down Down");         // the last entry, which leaves the game
+    game->Keys("Down Down Down");    // the last entry, which leaves the game
     game->Keys("Return");
     TImage back;
     ASSERT_TRUE(game->Screenshot(back));

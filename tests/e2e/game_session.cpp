@@ -151,7 +151,8 @@ bool TGameSession::Launch(const std::vector<std::string>& command, const std::ve
         // exit: closing the display unloads the GL driver, and what it leaves
         // behind has no stack left to tell it from a leak of the game's. The
         // unit tests look for the game's own leaks.
-        ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        // A test's virtual pad is loaded ahead of the sanitizers' runtime.
+        ::setenv("ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0", 1);
         for (const std::string& variable : environment) {
             const size_t equals = variable.find('=');
             ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);

@@ -142,11 +142,11 @@ TEST_F(TPlayerAids, AClickPicksTheButtonUnderTheReticlesCentre) {
     TGameSession game;
     ASSERT_TRUE(game.Start(kSilent)) << game.Output();
     ASSERT_TRUE(game.WaitForFrame());  // the menu is up and has the mouse
-    // From (400, 300) to (400, 486): over Quit, the seventh button, rows 456 to 516.
-    game.MoveMouse(0, 186);
+    // From (400, 300) to (400, 546): over Quit, the eighth button, rows 516 to 576.
+    game.MoveMouse(0, 246);
     TImage first;
     ASSERT_TRUE(game.Screenshot(first));
-    game.MoveMouse(50, 0);  // (450, 486): still over Quit
+    game.MoveMouse(50, 0);  // (450, 546): still over Quit
     TImage second;
     ASSERT_TRUE(game.Screenshot(second));
     ASSERT_EQ(first.Width(), second.Width());
@@ -168,11 +168,11 @@ TEST_F(TPlayerAids, AClickPicksTheButtonUnderTheReticlesCentre) {
     }
     ASSERT_GT(count, 20);
     EXPECT_NEAR(sumX / count, 400 * scale, 3.0);
-    EXPECT_NEAR(sumY / count, 486 * first.Height() / 600.0, 3.0);
+    EXPECT_NEAR(sumY / count, 546 * first.Height() / 600.0, 3.0);
     game.MoveMouse(-50, 0);
     game.Click();
     ASSERT_TRUE(game.Running()) << "Quit did not ask first";
-    game.MoveMouse(-60, -168);  // (340, 318): Yes
+    game.MoveMouse(-60, -228);  // (340, 318): Yes
     game.Click();
     EXPECT_EQ(game.WaitForExit(), 0) << game.Output();
 }

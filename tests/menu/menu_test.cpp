@@ -524,3 +524,189 @@ TEST_F(TRecordsMenuFixture, WithoutRecordsKeptTheMainMenuIsThePlainOne) {
     plain.Draw();
     EXPECT_FALSE(Printed("button 3"));
 }
+
+namespace {
+
+// Pads as the Controls screen meets them: a button pressed while a binding
+// is chosen, and what the screen configures.
+class TFakePads final : public IPadSource {
+public:
+    void Configure(const TKeySettings& keys, const TPadSettings& pad, TVec2f) override {
+        configuredKeys = keys;
+        configuredPad = pad;
+        ++configures;
+    }
+    void Frame(TPadMode, TVec2f) override {}
+    bool TakeUnplugged() override { return false; }
+    std::vector<std::string> TakeNotices() override { return {}; }
+    void SetChoosing(bool on) override { choosing = on; }
+    std::optional<TPadButton> TakeChosenButton() override {
+        if (!choosing) return std::nullopt;
+        return std::exchange(pressed, std::nullopt);
+    }
+    size_t Count() const override { return 1; }
+
+    bool choosing = false;
+    std::optional<TPadButton> pressed;
+    TKeySettings configuredKeys;
+    TPadSettings configuredPad;
+    int configures = 0;
+};
+
+struct TControlsMenuFixture : TMenuFixture {
+    TControlsMenuFixture() {
+        settingsPath = dir.Write("settings.ini", "[Keys]\nleft=30\n[Pad]\npads=1\n");
+        TMenuSettings settings;
+        settings.forgiving = true;
+        settings.controls = true;
+        menu.Configure(settings);
+        TPadSettings pad;
+        pad.enabled = true;
+        menu.SetControls(&pads, settingsPath, TKeySettings{}, pad);
+        Start();
+    }
+    // Chooses the line of `control` and answers with `answer`.
+    void Choose(TControl control, const std::function<void()>& answer) {
+        menu.ShowScreen(TMenu::kControlsScreen);
+        for (size_t i = 0; i < static_cast<size_t>(control); ++i) Tap(key_code::kDown);
+        Tap(key_code::kEnter);
+        answer();
+    }
+    void ChooseKey(TControl control, int key) {
+        Choose(control, [&] { Tap(key); });
+    }
+    void ChooseButton(TControl control, TPadButton button) {
+        Choose(control, [&] {
+            pads.pressed = button;
+            Frame();
+        });
+    }
+    const std::string& Said() const { return menu.ControlsScreen()->Problem(); }
+    bool Printed(const std::string& words) const {
+        return std::any_of(painter.calls.begin(), painter.calls.end(),
+                           [&](const std::string& call) { return call.find(words) != std::string::npos; });
+    }
+
+    TTempDir dir;
+    std::string settingsPath;
+    TFakePads pads;
+};
+
+}  // namespace
+
+TEST_F(TControlsMenuFixture, BothMenusLeadToTheControlsScreen) {
+    // Main menu: New Game, Controls, Credits, Quit Game; in the in-game menu
+    // Controls stands before Leave Game.
+    Tap(key_code::kDown);
+    Tap(key_code::kEnter);
+    EXPECT_EQ(menu.Current(), menu.ControlsScreen());
+    Tap(key_code::kEscape);
+    EXPECT_NE(menu.Current(), menu.ControlsScreen());
+    EXPECT_EQ(state, gsMenu);
+
+    menu.ShowScreen(TMenu::kGameScreen);
+    state = gsPaused;
+    Tap(key_code::kDown);
+    Tap(key_code::kDown);
+    Tap(key_code::kEnter);
+    EXPECT_EQ(menu.Current(), menu.ControlsScreen());
+    painter.calls.clear();
+    menu.Draw();
+    EXPECT_TRUE(Printed("> Shoot the hook"));
+    EXPECT_TRUE(Printed("Left button"));
+    EXPECT_TRUE(Printed("RT"));
+    EXPECT_TRUE(Printed("pads plugged in: 1"));
+}
+
+TEST_F(TControlsMenuFixture, AKeyChosenIsBoundSavedAndInForce) {
+    ChooseKey(TControl::kLeft, 44);  // Z
+    EXPECT_EQ(Said(), "Swing left is on Z now.");
+    EXPECT_EQ(ReadKeySettings(settingsPath).left, 44);
+    EXPECT_TRUE(menu.TakeControlsChanged());
+    EXPECT_FALSE(menu.TakeControlsChanged());
+    EXPECT_EQ(menu.KeysInForce().left, 44);
+    EXPECT_EQ(pads.configuredKeys.left, 44);  // the pad's left plays the new key
+    painter.calls.clear();
+    menu.Draw();
+    EXPECT_TRUE(Printed("> Swing left"));
+    EXPECT_TRUE(Printed(" Z"));
+}
+
+TEST_F(TControlsMenuFixture, AKeyOrButtonTakenElsewhereIsSwappedAndTheGamesOwnKeysRefused) {
+    struct TCase {
+        const char* name;
+        std::function<void(TControlsMenuFixture&)> choose;
+        std::string said;
+    };
+    const std::vector<TCase> cases = {
+        {"swap keys", [](TControlsMenuFixture& f) { f.ChooseKey(TControl::kLeft, 32); },
+         "Swing left is on D now, and Swing right on A (swapped)."},
+        {"swap buttons", [](TControlsMenuFixture& f) { f.ChooseButton(TControl::kLock, TPadButton::kA); },
+         "Hold the aim is on A now, and Start the run on RB (swapped)."},
+        {"Escape keeps", [](TControlsMenuFixture& f) { f.ChooseKey(TControl::kGhost, key_code::kEscape); },
+         "Ghost on or off is as it was."},
+        {"the game's key", [](TControlsMenuFixture& f) { f.ChooseKey(TControl::kGhost, key_code::kOutlines); },
+         "H is the game's own key for the outlines; choose another."},
+        {"a screenshot is no answer",
+         [](TControlsMenuFixture& f) {
+             f.Choose(TControl::kGhost, [&] {
+                 f.Tap(key_code::kPrintScreen);
+                 f.Tap(key_code::kY);
+             });
+         },
+         "Ghost on or off is on Y now."},
+        {"a mouse control", [](TControlsMenuFixture& f) { f.ChooseKey(TControl::kShoot, 44); },
+         "Shoot the hook stays on Left button; its pad button can change."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.choose(*this);
+        EXPECT_EQ(Said(), c.said);
+        Tap(key_code::kEscape);
+    }
+    const TKeySettings keys = ReadKeySettings(settingsPath);
+    EXPECT_EQ(keys.left, 32);
+    EXPECT_EQ(keys.right, 30);
+    EXPECT_EQ(keys.ghost, key_code::kY);
+    EXPECT_EQ(painter.screenshots, 1);
+    const TPadSettings pad = ReadPadSettings(settingsPath);
+    EXPECT_EQ(pad.Button(TControl::kLock), TPadButton::kA);
+    EXPECT_EQ(pad.Button(TControl::kStartGame), TPadButton::kRightShoulder);
+    EXPECT_FALSE(pads.choosing);
+}
+
+TEST_F(TControlsMenuFixture, WhileChoosingTheMenuKeysAreTheAnswerAndDefaultsComeBack) {
+    ChooseKey(TControl::kUp, key_code::kDown);  // the arrow is the answer, not a move
+    EXPECT_EQ(Said(), "Reel in is on Down now.");
+    EXPECT_EQ(menu.Current(), menu.ControlsScreen());
+    ChooseButton(TControl::kShoot, TPadButton::kX);
+    EXPECT_EQ(ReadPadSettings(settingsPath).Button(TControl::kShoot), TPadButton::kX);
+
+    menu.ShowScreen(TMenu::kControlsScreen);
+    for (size_t i = 0; i < kControlCount; ++i) Tap(key_code::kDown);
+    Tap(key_code::kEnter);  // "Defaults"
+    EXPECT_EQ(Said(), "The game's own keys and pad buttons are back.");
+    EXPECT_EQ(ReadKeySettings(settingsPath).up, TKeySettings{}.up);
+    EXPECT_EQ(ReadPadSettings(settingsPath).Button(TControl::kShoot), TPadButton::kRightTrigger);
+    EXPECT_TRUE(ReadPadSettings(settingsPath).enabled);  // pads stay on
+}
+
+TEST_F(TControlsMenuFixture, AFileThatCannotBeWrittenIsSaidAndTheBindingStillActs) {
+    std::filesystem::remove(settingsPath);
+    std::filesystem::create_directory(settingsPath);
+    ChooseKey(TControl::kLeft, 44);
+    EXPECT_EQ(Said().rfind("Swing left is on Z now. Not saved (" + settingsPath + ": ", 0), 0u) << Said();
+    EXPECT_TRUE(menu.TakeControlsChanged());
+    EXPECT_EQ(menu.KeysInForce().left, 44);
+}
+
+TEST_F(TControlsMenuFixture, TheInGameHintsShowTheBindingsInForce) {
+    ChooseKey(TControl::kReset, 19);  // R
+    ChooseButton(TControl::kReset, TPadButton::kX);
+    menu.TakeControlsChanged();
+    menu.ShowScreen(TMenu::kGameScreen);
+    painter.calls.clear();
+    menu.Draw();
+    EXPECT_TRUE(Printed("R: restart the level"));
+    EXPECT_TRUE(Printed("X: restart"));
+}

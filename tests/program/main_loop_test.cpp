@@ -39,7 +39,9 @@ public:
         height = h;
     }
     void ToggleFullScreen() override { ++toggles; }
+    void ShowNotice(std::string text) override { notices.push_back(std::move(text)); }
     int begun = 0;
+    std::vector<std::string> notices;
     int toggles = 0;
     int presented = 0;
     int width = 0;

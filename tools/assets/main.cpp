@@ -29,7 +29,7 @@ namespace {
 // Labels of the two button sheets, by button id. The main menu's second and
 // the in-game menu's third button have no action: they tell the player
 // something useful instead. The main menu shows "Records" only while
-// records are kept.
+// records are kept; its Controls button is the in-game sheet's.
 const TMenuLabel kMainMenuLabels[] = {
     {1, "New Game", false},
     {2, "Settings: run vanto_config", true},
@@ -43,6 +43,7 @@ const TMenuLabel kGameMenuLabels[] = {
     {1, "Resume", false},
     {2, "Restart Level", false},
     {3, "A/D swing   W/S reel   F12 restart", true},
+    {4, "Controls", false},
     {5, "Leave Game", false},
 };
 
@@ -61,7 +62,7 @@ void WritePictures(TOutputDir& out) {
     const TFont font(TFont::FindBoldSans());
     WritePicture(out, "Menu/background.png", MakeMenuBackground(), true);
     WritePicture(out, "Menu/MainMenu.png", MakeButtonSheet(font, "VANTO", kMainMenuLabels, 7), true);
-    WritePicture(out, "Menu/GameMenu.png", MakeButtonSheet(font, "PAUSED", kGameMenuLabels, 4), true);
+    WritePicture(out, "Menu/GameMenu.png", MakeButtonSheet(font, "PAUSED", kGameMenuLabels, 5), true);
     WritePicture(out, "Menu/Credits.png", MakeCredits(font), true);
 }
 
