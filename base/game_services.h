@@ -51,6 +51,17 @@ public:
 };
 
 // The drawing the game world asks for.
+// How deadly outlines are marked. The glow ([Video] feedback) is red and
+// beats; the stripes ([Video] danger_pattern) are dark and light dashes that
+// move along the edge, told apart by brightness and motion, not by colour,
+// on any wall or backdrop.
+struct TDangerLook {
+    bool glow = false;
+    float pulse = 0.0f;  // 0 to 1: the glow's brightness
+    bool stripes = false;
+    float stripeShift = 0.0f;  // 0 to 1: how far the stripes have moved on, in stripe pairs
+};
+
 class IGameRenderer {
 public:
     virtual ~IGameRenderer() = default;
@@ -64,9 +75,9 @@ public:
     // The drawing of the player aids ([Video] feedback); window pixels.
     // A dark and a light ring round the ball, so that it shows on any backdrop.
     virtual void DrawBallHalo(const TPlayer& ball, double interpolation) = 0;
-    // Every deadly outline of the level as a glowing red edge, the one look
-    // of danger in every level; `pulse` (0 to 1) beats its brightness.
-    virtual void DrawDangerEdges(const TLevel& level, float pulse) = 0;
+    // Every deadly outline of the level, the one look of danger in every
+    // level (TDangerLook).
+    virtual void DrawDangerEdges(const TLevel& level, const TDangerLook& look) = 0;
     // The ghost of the level's record: its ball and rope, translucent and
     // tinted, over the level and hiding nothing.
     virtual void DrawGhost(const TPlayer& ball, double interpolation) = 0;

@@ -78,7 +78,10 @@ public:
     void PrintText(int x, int y, const std::string& text) override { texts.push_back({x, y, text}); }
 
     void DrawBallHalo(const TPlayer&, double) override { ++halos; }
-    void DrawDangerEdges(const TLevel&, float) override { ++dangerEdges; }
+    void DrawDangerEdges(const TLevel&, const TDangerLook& look) override {
+        ++dangerEdges;
+        lastDangerLook = look;
+    }
     void DrawGhost(const TPlayer& ball, double) override { ghosts.push_back(ball.position); }
     void PrintOutlinedText(int x, int y, const std::string& text, const TVec3f&) override {
         texts.push_back({x, y, text});
@@ -98,6 +101,7 @@ public:
     float cursorY = 0.0f;
     int halos = 0;
     int dangerEdges = 0;
+    TDangerLook lastDangerLook;
     std::vector<TVec2> ghosts;  // where each ghost was drawn
     int panels = 0;
     struct TBox {

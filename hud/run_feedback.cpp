@@ -81,17 +81,24 @@ void TRunFeedback::FrameUpdated(const TGame& world) {
         const std::string notice = records->TakeNotice();
         if (!notice.empty()) ShowNotice(notice);
     }
-    if (world.hud.feedback) Advance(world.frameTimer.frameTime);
+    if (world.hud.feedback || world.hud.dangerPattern) Advance(world.frameTimer.frameTime);
 }
 
 void TRunFeedback::Drawn(const TGame& world, TDrawLayer layer, IGameRenderer& renderer, bool) {
+    if (layer == TDrawLayer::kLevel && (world.hud.feedback || world.hud.dangerPattern)) {
+        TDangerLook look;
+        look.glow = world.hud.feedback;
+        look.pulse = Pulse();
+        look.stripes = world.hud.dangerPattern;
+        look.stripeShift = StripeShift();
+        renderer.DrawDangerEdges(world.level, look);
+    }
     if (!world.hud.feedback) return;
     switch (layer) {
         case TDrawLayer::kBall:
             renderer.DrawBallHalo(world.Drawn().ball, world.Drawn().ballFactor);
             break;
         case TDrawLayer::kLevel:
-            renderer.DrawDangerEdges(world.level, Pulse());
             break;
         case TDrawLayer::kTop:
             if (const IGameWindow* window = world.Links().window) Draw(renderer, window->Width(), window->Height());
@@ -127,6 +134,11 @@ void TRunFeedback::OnRunStarted() {
 float TRunFeedback::Pulse() const {
     constexpr double kBeatsPerSecond = 1.2;
     return static_cast<float>(0.5 + 0.5 * std::sin(time_ * kBeatsPerSecond * 6.283185307179586));
+}
+
+float TRunFeedback::StripeShift() const {
+    // A stripe pair's length a second: moving, and slow enough to follow.
+    return static_cast<float>(std::fmod(time_, 1.0));
 }
 
 void TRunFeedback::Advance(double seconds) {

@@ -62,6 +62,8 @@ public:
     // 0 to 1 and back a little faster than once a second: the beat of the
     // deadly outlines' glow.
     float Pulse() const;
+    // How far the danger stripes have moved on (0 to 1 of a stripe pair).
+    float StripeShift() const;
     const std::string& Notice() const { return notice_; }
     bool ShowsSummary() const { return hasSummary_; }
 

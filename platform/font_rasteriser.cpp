@@ -91,11 +91,10 @@ bool RasteriseFont(const TFontFile& file, int cellHeight, TFontGlyphs& glyphs) {
     return true;
 }
 
-bool LoadTextFont(TFontGlyphs& glyphs) {
-    TFontFile file;
+bool LoadTextFont(int cellHeight, TFontFile& file, TFontGlyphs& glyphs) {
     if (!FindFontFile(kTextFontPattern, file)) {
         glyphs = TFontGlyphs{};
         return false;
     }
-    return RasteriseFont(file, kTextFontCellHeight, glyphs);
+    return RasteriseFont(file, cellHeight, glyphs);
 }

@@ -34,5 +34,6 @@ char32_t Windows1252ToUnicode(uint8_t code);
 // not a font FreeType can read; `glyphs` is then all empty.
 bool RasteriseFont(const TFontFile& file, int cellHeight, TFontGlyphs& glyphs);
 
-// FindFontFile and RasteriseFont for the game's text font.
-bool LoadTextFont(TFontGlyphs& glyphs);
+// FindFontFile and RasteriseFont for the game's text font at `cellHeight`;
+// `file` is the face found, for making the glyphs again at another size.
+bool LoadTextFont(int cellHeight, TFontFile& file, TFontGlyphs& glyphs);

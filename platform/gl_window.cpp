@@ -16,6 +16,7 @@
 #include "render/overlay.h"
 #include "render/screen_area.h"
 #include "render/screen_text.h"
+#include "render/text_scale.h"
 #include "shell/text_lines.h"
 
 namespace {
@@ -144,6 +145,7 @@ TGLWindow::TGLWindow(IMessageBox& messages, const TVideoSettings& video)
       sMipmap(video.sMipmap),
       vsync(video.vsync),
       fitWindow(video.fitWindow),
+      uiScale(video.uiScale),
       messages_(messages),
       clientWidth_(width),
       clientHeight_(height) {}
@@ -181,10 +183,13 @@ bool TGLWindow::Create() {
     // video system runs: starting it may fork (the session bus is looked
     // for), and a child forked while another thread holds an allocator's
     // lock can hang before it runs anything, and the game with it.
-    std::future<TLoadedFont> font = std::async(std::launch::async, [] {
+    // At the scale of the size asked for; a window the screen makes smaller
+    // makes its glyphs again once it is open.
+    const float scale = TextScaleFor(height, uiScale);
+    std::future<TLoadedFont> font = std::async(std::launch::async, [scale] {
         TLoadedFont loaded;
         loaded.glyphs = std::make_unique<TFontGlyphs>();
-        loaded.found = LoadTextFont(*loaded.glyphs);
+        loaded.found = LoadTextFont(TextCellHeight(scale), loaded.file, *loaded.glyphs);
         return loaded;
     });
 
@@ -192,9 +197,10 @@ bool TGLWindow::Create() {
 
     Resize(width, height);
     lightCount = SetInitialGlState(kMaxLightsUsed);
-    if (!BuildFont(font.get())) {
+    if (!BuildFont(font.get(), scale)) {
         return Fail("Can't Build The Font's Display Lists.");
     }
+    FollowTextScale();
     return true;
 }
 
@@ -278,14 +284,26 @@ void TGLWindow::FitOnTheScreen() {
     ShowNotice(notice);
 }
 
-bool TGLWindow::BuildFont(const TLoadedFont& font) {
+bool TGLWindow::BuildFont(const TLoadedFont& font, float scale) {
+    if (font.found) fontFile_ = font.file;
     if (!font.found) {
         std::fprintf(stderr,
                      "Vanto: no font found for \"%s\"; text will not be shown "
                      "(on Debian, install fonts-liberation2).\n",
                      kTextFontPattern);
     }
-    return font_.Compile(*font.glyphs);
+    return font_.Compile(*font.glyphs, scale);
+}
+
+float TGLWindow::WantedTextScale() const { return TextScaleFor(HudArea().height, uiScale); }
+
+void TGLWindow::FollowTextScale() {
+    if (context_ == nullptr || font_.Base() == 0 || fontFile_.path.empty()) return;
+    const float scale = WantedTextScale();
+    if (scale == font_.Scale()) return;
+    // A few milliseconds for 256 glyphs, once per size the window takes.
+    TFontGlyphs glyphs;
+    if (RasteriseFont(fontFile_, TextCellHeight(scale), glyphs)) font_.Compile(glyphs, scale);
 }
 
 void TGLWindow::Kill() {
@@ -318,6 +336,7 @@ void TGLWindow::Resize(int clientWidth, int clientHeight) {
     clientWidth_ = clientWidth;
     clientHeight_ = clientHeight;
     if (context_ != nullptr) SetGameViewport(clientWidth, clientHeight);
+    FollowTextScale();
 }
 
 bool TGLWindow::FullScreenNow() const {
@@ -406,15 +425,15 @@ bool TGLWindow::LoadTexture(const std::string& name, TTextureHandle& texture) {
 }
 
 void TGLWindow::PrintText(int x, int y, std::string_view text) const {
-    PrintScreenText(font_.Base(), MenuTextArea(), x, y, text);
+    PrintScreenText(font_, MenuTextArea(), x, y, text);
 }
 
 void TGLWindow::DrawPanel(int x0, int y0, int x1, int y1, const TVec3f& colour, float alpha) const {
-    DrawTintedRectangle(MenuTextArea(), x0, y0, x1, y1, colour, alpha);
+    DrawTintedRectangle(MenuTextArea(), Screen(x0), Screen(y0), Screen(x1), Screen(y1), colour, alpha);
 }
 
 void TGLWindow::PrintHudText(int x, int y, std::string_view text) const {
-    PrintScreenText(font_.Base(), HudArea(), x, y, text);
+    PrintScreenText(font_, HudArea(), x, y, text);
 }
 
 void TGLWindow::PrintOutlinedText(int x, int y, std::string_view text, const TVec3f& colour) const {
@@ -422,7 +441,7 @@ void TGLWindow::PrintOutlinedText(int x, int y, std::string_view text, const TVe
 }
 
 void TGLWindow::DrawHudRectangle(int x0, int y0, int x1, int y1, const TVec3f& colour, float alpha) const {
-    DrawTintedRectangle(HudArea(), x0, y0, x1, y1, colour, alpha);
+    DrawTintedRectangle(HudArea(), Screen(x0), Screen(y0), Screen(x1), Screen(y1), colour, alpha);
 }
 
 void TGLWindow::DrawImage(int x, int y, int imageWidth, int imageHeight, TTextureHandle texture) const {

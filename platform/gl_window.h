@@ -10,6 +10,7 @@
 // by the window's corners and centre and keeps the menus' 4:3 shape.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <utility>
 
 #include "menu/overlay_painter.h"
+#include "platform/font_rasteriser.h"
 #include "render/font_lists.h"
 #include "render/screen_area.h"
 #include "shell/frame_target.h"
@@ -79,16 +81,18 @@ public:
     // The menus: text and the overlay on the 800 × 600 virtual screen
     // (render/screen_text.h, render/overlay.h), in MenuTextArea and
     // MenuPictureArea.
+    // Positions and sizes are the Part's pixels, which [Video] ui_scale makes
+    // TextScale() screen pixels each (render/text_scale.h).
     void PrintText(int x, int y, std::string_view text) const override;
-    int TextWidth(std::string_view text) const override { return font_.TextWidth(text); }
+    int TextWidth(std::string_view text) const override { return font_.LayoutWidth(text); }
     void DrawPanel(int x0, int y0, int x1, int y1, const TVec3f& colour, float alpha) const override;
     void DrawImage(int x, int y, int imageWidth, int imageHeight, TTextureHandle texture) const override;
     void DrawBackground(TTextureHandle texture) const override;
     void DrawMenuTitle(float x0, float y0, float x1, float y1, TTextureHandle texture) const override;
     void DrawMenuButton(int id, bool selected, float x0, float y0, float x1, float y1,
                         TTextureHandle texture) const override;
-    int ScreenWidth() const override { return MenuTextArea().width; }
-    int ScreenHeight() const override { return MenuTextArea().height; }
+    int ScreenWidth() const override { return Layout(MenuTextArea().width); }
+    int ScreenHeight() const override { return Layout(MenuTextArea().height); }
 
     // The HUD's text and panels, in HudArea.
     void PrintHudText(int x, int y, std::string_view text) const;
@@ -109,13 +113,17 @@ public:
     bool LoadTexture(const std::string& name, TTextureHandle& texture) override;
     void SetBallTexture(TTextureHandle texture) override { ballTexture = texture; }
     void SetRopeTexture(TTextureHandle texture) override { ropeTexture = texture; }
-    // The HUD's size: the configured one, or the window's with fit_window.
-    int Width() const override { return HudArea().width; }
-    int Height() const override { return HudArea().height; }
+    // The HUD's size: the configured one, or the window's with fit_window;
+    // in the Part's pixels, as the HUD is laid out.
+    int Width() const override { return Layout(HudArea().width); }
+    int Height() const override { return Layout(HudArea().height); }
+    // Screen pixels per pixel of text layout: 1 without [Video] ui_scale.
+    float TextScale() const { return font_.Scale(); }
 
     SDL_Window* SdlWindow() const { return window_; }
     // The display list of character code 0; code c is FontBase() + c.
     uint32_t FontBase() const { return font_.Base(); }
+    const TFontLists& Font() const { return font_; }
 
     // Read by the world renderer: the game world's camera, the GL lights it
     // may use (4, or fewer when the driver has fewer), whether texture unit 1
@@ -142,6 +150,7 @@ public:
     bool sMipmap;  // kept, not consulted
     bool vsync;    // swap on the display's refresh
     bool fitWindow;
+    int uiScale;  // [Video] ui_scale, in percent; 0 keeps the Part's text
 
 private:
     bool OpenWindow();
@@ -151,11 +160,20 @@ private:
     // The text face's glyphs, rasterised while the window opens.
     struct TLoadedFont {
         std::unique_ptr<TFontGlyphs> glyphs;
+        TFontFile file;
         bool found = false;
     };
     // False when the display lists cannot be made (a missing face only
     // leaves the text out).
-    bool BuildFont(const TLoadedFont& font);
+    bool BuildFont(const TLoadedFont& font, float scale);
+    // The scale text has in the window as it is now.
+    float WantedTextScale() const;
+    // Makes the glyphs again when the window's size calls for another scale.
+    void FollowTextScale();
+    // A length of the screen in the Part's pixels.
+    // (Rounded up, so that a panel over the whole layout covers the whole area.)
+    int Layout(int pixels) const { return static_cast<int>(std::ceil(static_cast<float>(pixels) / font_.Scale())); }
+    int Screen(int layout) const { return static_cast<int>(std::lround(static_cast<float>(layout) * font_.Scale())); }
     // The message box of a failed start: the fixed text, then `cause`.
     void ShowFailure(const char* text, const std::string& cause = {});
     // Releases what was made and shows the failure; false. `cause` empty:
@@ -177,4 +195,5 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
     TFontLists font_;
+    TFontFile fontFile_;  // the face found, when one was
 };

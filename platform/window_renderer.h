@@ -19,7 +19,9 @@ public:
     void DrawBallHalo(const TPlayer& ball, double interpolation) override {
         world_.DrawBallHalo(View(), ball, interpolation);
     }
-    void DrawDangerEdges(const TLevel& level, float pulse) override { world_.DrawDangerEdges(View(), level, pulse); }
+    void DrawDangerEdges(const TLevel& level, const TDangerLook& look) override {
+        world_.DrawDangerEdges(View(), level, look);
+    }
     void DrawGhost(const TPlayer& ball, double interpolation) override {
         world_.DrawGhost(View(), ball, interpolation);
     }

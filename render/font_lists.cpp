@@ -2,16 +2,20 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
-// The glyph grown by one pixel in each of the eight directions: a picture two
-// pixels wider and higher, its origin one pixel further in, the same advance.
-TGlyphBitmap Grown(const TGlyphBitmap& glyph) {
+// The glyph grown by `by` pixels in each of the eight directions: a picture
+// 2 * by pixels wider and higher, its origin `by` pixels further in, the same
+// advance.
+TGlyphBitmap Grown(const TGlyphBitmap& glyph, int by) {
     if (glyph.width <= 0 || glyph.rows <= 0 || glyph.bits.empty()) return glyph;
     TGlyphBitmap grown;
-    grown.width = glyph.width + 2;
-    grown.rows = glyph.rows + 2;
-    grown.originX = glyph.originX + 1.0f;
-    grown.originY = glyph.originY + 1.0f;
+    grown.width = glyph.width + 2 * by;
+    grown.rows = glyph.rows + 2 * by;
+    grown.originX = glyph.originX + static_cast<float>(by);
+    grown.originY = glyph.originY + static_cast<float>(by);
     grown.advance = glyph.advance;
     const int inRow = TGlyphBitmap::BytesPerRow(glyph.width);
     const int outRow = TGlyphBitmap::BytesPerRow(grown.width);
@@ -20,10 +24,10 @@ TGlyphBitmap Grown(const TGlyphBitmap& glyph) {
         for (int x = 0; x < glyph.width; ++x) {
             const uint8_t byte = glyph.bits[static_cast<size_t>(y * inRow + x / 8)];
             if ((byte & (0x80 >> (x % 8))) == 0) continue;
-            // Pixel (x, y) lands on (x + 1, y + 1) of the grown picture and
-            // covers its 3 x 3 neighbourhood there.
-            for (int gy = y; gy <= y + 2; ++gy) {
-                for (int gx = x; gx <= x + 2; ++gx) {
+            // Pixel (x, y) lands on (x + by, y + by) of the grown picture and
+            // covers the square `by` pixels round it there.
+            for (int gy = y; gy <= y + 2 * by; ++gy) {
+                for (int gx = x; gx <= x + 2 * by; ++gx) {
                     grown.bits[static_cast<size_t>(gy * outRow + gx / 8)] |= static_cast<uint8_t>(0x80 >> (gx % 8));
                 }
             }
@@ -48,8 +52,15 @@ int TFontLists::TextWidth(std::string_view text) const {
     return static_cast<int>(width + 0.5f);
 }
 
-bool TFontLists::Compile(const TFontGlyphs& glyphs) {
+int TFontLists::LayoutWidth(std::string_view text) const {
+    if (scale_ == 1.0f) return TextWidth(text);
+    return static_cast<int>(std::ceil(static_cast<float>(TextWidth(text)) / scale_));
+}
+
+bool TFontLists::Compile(const TFontGlyphs& glyphs, float scale) {
     Release();
+    scale_ = scale;
+    outlineWidth_ = std::max(1, static_cast<int>(std::lround(scale)));
     for (int code = 0; code < kListCount; ++code) advances_[static_cast<size_t>(code)] = glyphs[code].advance;
     base_ = glGenLists(2 * kListCount);
     if (base_ == 0) return false;
@@ -66,7 +77,7 @@ bool TFontLists::Compile(const TFontGlyphs& glyphs) {
         const TGlyphBitmap& glyph = glyphs[code];
         if (glyph.Empty()) continue;
         CompileGlyph(base_ + code, glyph);
-        CompileGlyph(OutlineBase() + code, Grown(glyph));
+        CompileGlyph(OutlineBase() + code, Grown(glyph, outlineWidth_));
     }
     glPopClientAttrib();
     return true;

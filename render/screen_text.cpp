@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -21,8 +22,10 @@ std::string FormatScreenText(const char* format, ...) {
 namespace {
 // Puts the raster position, and with it the current colour, on the pen
 // position: x - 1 on the baseline 13 pixels below y, counted from the
-// top-left of `area`.
-void SetPen(const TScreenArea& area, int x, int y) {
+// top-left of `area` in pixels `scale` times the screen's.
+void SetPen(const TScreenArea& area, int x, int y, float scale) {
+    const int penX = static_cast<int>(std::lround(static_cast<float>(x) * scale)) - 1;
+    const int penY = static_cast<int>(std::lround(static_cast<float>(y + 13) * scale));
     // A zero-sized viewport whose corner is the pen position puts the raster
     // position exactly there, even when the corner lies left of the window
     // (a raster position outside the clip volume would drop the whole text).
@@ -34,7 +37,7 @@ void SetPen(const TScreenArea& area, int x, int y) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glViewport(area.left + x - 1, area.bottom + area.height - y - 13, 0, 0);
+    glViewport(area.left + penX, area.bottom + area.height - penY, 0, 0);
     glRasterPos4f(0.0f, 0.0f, 0.0f, 1.0f);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
@@ -50,15 +53,15 @@ void CallGlyphLists(uint32_t listBase, std::string_view text) {
 }
 }  // namespace
 
-void PrintScreenText(uint32_t fontBase, const TScreenArea& area, int x, int y, std::string_view text,
+void PrintScreenText(const TFontLists& font, const TScreenArea& area, int x, int y, std::string_view text,
                      const TVec3f& colour) {
     if (text.size() > kMaxScreenTextLength) text = text.substr(0, kMaxScreenTextLength);
 
     // The raster colour is latched by glRasterPos, so it is set first.
     glColor3f(colour.x, colour.y, colour.z);
     glDisable(GL_DEPTH_TEST);
-    SetPen(area, x, y);
-    CallGlyphLists(fontBase, text);
+    SetPen(area, x, y, font.Scale());
+    CallGlyphLists(font.Base(), text);
     glEnable(GL_DEPTH_TEST);
 }
 
@@ -68,10 +71,10 @@ void PrintOutlinedScreenText(const TFontLists& font, const TScreenArea& area, in
 
     glDisable(GL_DEPTH_TEST);
     glColor3f(0.05f, 0.05f, 0.05f);
-    SetPen(area, x, y);
+    SetPen(area, x, y, font.Scale());
     CallGlyphLists(font.OutlineBase(), text);
     glColor3f(colour.x, colour.y, colour.z);
-    SetPen(area, x, y);
+    SetPen(area, x, y, font.Scale());
     CallGlyphLists(font.Base(), text);
     glEnable(GL_DEPTH_TEST);
 }

@@ -351,15 +351,15 @@ void TWorldRenderer::DrawBallHalo(const TWorldView& view, const TPlayer& ball, d
     glDisable(GL_BLEND);
 }
 
-void TWorldRenderer::DrawDangerEdges(const TWorldView& view, const TLevel& level, float pulse) const {
+void TWorldRenderer::DrawDangerEdges(const TWorldView& view, const TLevel& level, const TDangerLook& look) const {
     LoadViewTransform(view.camera);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const auto edges = [&](float width, float alpha) {
+    const auto edges = [&](float width, const TColour& colour) {
         glLineWidth(width);
-        glColor4f(1.0f, 0.1f, 0.05f, alpha);
+        glColor4f(colour.r, colour.g, colour.b, colour.a);
         for (const TSceneShape& shape : level.scene.shapes) {
             if (!shape.IsDeadly()) continue;
             for (const TSceneSpline& spline : shape.splines) {
@@ -369,8 +369,23 @@ void TWorldRenderer::DrawDangerEdges(const TWorldView& view, const TLevel& level
             }
         }
     };
-    edges(7.0f, 0.15f + 0.15f * pulse);
-    edges(2.5f, 0.6f + 0.4f * pulse);
+    if (look.glow) {
+        edges(7.0f, TColour{1.0f, 0.1f, 0.05f, 0.15f + 0.15f * look.pulse});
+        edges(2.5f, TColour{1.0f, 0.1f, 0.05f, 0.6f + 0.4f * look.pulse});
+    }
+    if (look.stripes) {
+        // A dark line, then light dashes over it: the 16-bit stipple of half
+        // ones, each bit kDangerStripePixels / 8 pixels, turned by the shift
+        // so that the dashes march along the edge.
+        constexpr int kFactor = kDangerStripePixels / 8;
+        edges(5.0f, TColour{0.04f, 0.04f, 0.04f, 1.0f});
+        const int turn = static_cast<int>(look.stripeShift * 16.0f) & 15;
+        const uint16_t pattern = static_cast<uint16_t>((0x00FFu << turn) | (0x00FFu >> (16 - turn)));
+        glEnable(GL_LINE_STIPPLE);
+        glLineStipple(kFactor, pattern);
+        edges(5.0f, TColour{1.0f, 0.93f, 0.35f, 1.0f});
+        glDisable(GL_LINE_STIPPLE);
+    }
     glLineWidth(1.0f);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glDisable(GL_BLEND);

@@ -64,9 +64,12 @@ public:
     // A dark ring and a light ring round the ball in its plane, behind its
     // front half: the ball shows against any backdrop.
     void DrawBallHalo(const TWorldView& view, const TPlayer& ball, double interpolation) const;
-    // Every deadly outline as a wide translucent red glow under a bright red
-    // line, over the level; `pulse` (0 to 1) beats their brightness.
-    void DrawDangerEdges(const TWorldView& view, const TLevel& level, float pulse) const;
+    // Every deadly outline over the level: with the glow, a wide translucent
+    // red glow under a bright red line, beating with the pulse; with the
+    // stripes, over it, dashes of near-black and light yellow a few pixels
+    // wide, each kDangerStripePixels long, moving along the edge.
+    void DrawDangerEdges(const TWorldView& view, const TLevel& level, const TDangerLook& look) const;
+    static constexpr int kDangerStripePixels = 24;
     void DrawAimCursor(const TWorldView& view, float x, float y, TTextureHandle cursor) const;
 
     // Model-view := the camera's view of the scene. The camera sits |depth|

@@ -28,6 +28,8 @@ constexpr TSettingKey fpsLimit{"Video", "fps_limit", "0"};
 constexpr TSettingKey feedback{"Video", "feedback", "0"};
 constexpr TSettingKey fitWindow{"Video", "fit_window", "0"};
 constexpr TSettingKey drawBetweenTicks{"Video", "draw_between_ticks", "0"};
+constexpr TSettingKey uiScale{"Video", "ui_scale", "0"};
+constexpr TSettingKey dangerPattern{"Video", "danger_pattern", "0"};
 
 constexpr TSettingKey effects{"Sound", "effects", "1"};
 constexpr TSettingKey music{"Sound", "music", "1"};
@@ -80,7 +82,7 @@ constexpr TSettingKey controls{"Menu", "controls", "0"};
 
 const std::vector<TSettingKey> kAllKeys = {
     key::width, key::height, key::bpp, key::fullscreen, key::anisoFilter, key::texcomp, key::vbo, key::sMipmap, key::vsync,
-    key::showFps, key::fpsLimit, key::feedback, key::fitWindow, key::drawBetweenTicks,
+    key::showFps, key::fpsLimit, key::feedback, key::fitWindow, key::drawBetweenTicks, key::uiScale, key::dangerPattern,
     key::effects, key::music, key::musicVolume, key::effectVolume, key::random,
     key::ropePush, key::ropeIn, key::ropeOut, key::gravity, key::minLength, key::maxLength, key::shootPower,
     key::hookMass, key::ballMass, key::bhMaxForce, key::bhRadius, key::magnetMaxForce, key::magnetRadius,
@@ -200,6 +202,7 @@ TVideoSettings ReadVideoSettings(const std::string& settingsPath) {
     s.sMipmap = r.Bool(key::sMipmap);
     s.vsync = r.Bool(key::vsync);
     s.fitWindow = r.Bool(key::fitWindow);
+    s.uiScale = std::clamp(r.Int(key::uiScale), 0, kMostUiScale);
     return s;
 }
 
@@ -209,6 +212,7 @@ THudSettings ReadHudSettings(const std::string& settingsPath) {
     s.showFps = r.Bool(key::showFps);
     s.fpsLimit = r.Bool(key::fpsLimit);
     s.feedback = r.Bool(key::feedback);
+    s.dangerPattern = r.Bool(key::dangerPattern);
     s.drawBetweenTicks = r.Bool(key::drawBetweenTicks);
     return s;
 }

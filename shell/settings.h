@@ -19,6 +19,9 @@ struct TSettingKey {
     const char* gameDefault;
 };
 
+// The largest [Video] ui_scale: text four times the size it would have.
+constexpr int kMostUiScale = 400;
+
 struct TVideoSettings {
     int width = 640;
     int height = 480;
@@ -35,6 +38,11 @@ struct TVideoSettings {
     // the sides or above and below. Off, both are placed by the configured
     // size and the menus stretch over the window.
     bool fitWindow = false;
+    // Text made for the window's size, in percent: above 768 pixels of
+    // height the HUD, the notices and the menus' text keep their share of
+    // the screen, and the percentage makes them larger or smaller. 0: the
+    // 12-pixel text laid out in pixels, whatever the size.
+    int uiScale = 0;
 };
 
 // Read each time a new game starts.
@@ -50,6 +58,9 @@ struct THudSettings {
     // the ghost between the last two ticks, at the frame's moment, instead
     // of as the latest tick left them: smooth motion at any refresh rate.
     bool drawBetweenTicks = false;
+    // Deadly outlines also carry moving dark and light stripes, which tell
+    // them by brightness and motion rather than by colour alone.
+    bool dangerPattern = false;
 };
 
 struct TSoundSettings {

@@ -17,6 +17,10 @@ const std::vector<TShippedSetting>& ShippedSettings() {
         {"Video", "fit_window", "1"},
         // Motion as smooth as the display can show it, at 60 Hz or 240.
         {"Video", "draw_between_ticks", "1"},
+        // Text that keeps its share of the screen on large windows.
+        {"Video", "ui_scale", "100"},
+        // Danger told by moving stripes too, for players who cannot tell red from green.
+        {"Video", "danger_pattern", "1"},
         {"Sound", "music_vol", "60"},
         {"Sound", "effect_vol", "80"},
         // A 200-unit rope swings in 1.4 s; half a screen of free fall takes 0.4 s.

@@ -668,7 +668,11 @@ void TGame::RestoreAttemptState(const TAttemptState& state) {
         level.soundZones[i].inside = state.zonesInside[i] != 0;
     }
     keys = state.keys;
+    // How danger is marked is the player's own choice, which no recorded
+    // state holds.
+    const bool dangerPattern = hud.dangerPattern;
     hud = state.hud;
+    hud.dangerPattern = dangerPattern;
     catchUp = state.physics.catchUp;
     VisitWorldFields([](auto& world, const auto& kept) { world = kept; }, *this, state);
     ball.rope = &rope;

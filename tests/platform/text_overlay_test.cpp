@@ -122,10 +122,10 @@ TEST_F(TTextOverlayTest, OutlinedTextIsTheTextOverItsEightNeighbouringShades) {
     const auto reference = [&](int x, int y, const std::string& text) {
         for (const int dy : {-1, 0, 1}) {
             for (const int dx : {-1, 0, 1}) {
-                if (dx != 0 || dy != 0) PrintScreenText(window->FontBase(), window->HudArea(), x + dx, y + dy, text, shade);
+                if (dx != 0 || dy != 0) PrintScreenText(window->Font(), window->HudArea(), x + dx, y + dy, text, shade);
             }
         }
-        PrintScreenText(window->FontBase(), window->HudArea(), x, y, text, gold);
+        PrintScreenText(window->Font(), window->HudArea(), x, y, text, gold);
     };
     struct TCase {
         int x, y;
