@@ -122,14 +122,17 @@ TEST_F(TPadPlay, AJoystickSdlCannotMapIsNamedOnce) {
 }
 
 // On the Controls screen (fifth on the main menu) the level's restart goes
-// to K and the in-game menu to the pad's Y, both saved; in level 1 K then
+// to K and, chosen with the pad alone, the in-game menu to the pad's Y, both
+// saved; in level 1 K then
 // brings the ball back to its start and F12 no longer does, Y opens the
 // in-game menu and Start no longer does.
 TEST_F(TPadPlay, AKeyAndAButtonBoundOnTheControlsScreenAct) {
     StartWithPad();
     game.Keys("Down Down Down Down Return");
     game.Keys("Down Down Down Down Down Down Down Down Return k");  // "Restart the level"
-    game.Keys("Down Return");                                       // "In-game menu"
+    // With the pad alone: down to "In-game menu", A, and the new button.
+    ASSERT_TRUE(pad.Tap("dpdown"));
+    ASSERT_TRUE(pad.Tap("a"));
     ASSERT_TRUE(pad.Tap("y"));
     const std::string settings = TTempDir::ReadFile(game.File("settings.ini"));
     EXPECT_NE(settings.find("reset=37"), std::string::npos) << settings;
