@@ -54,6 +54,8 @@ build_windows_then_load() {
 
 "$root/tools/install-deps.sh"
 "$root/tools/build.sh"
+# The Debian package, which the tests unpack and play as installed.
+"$root/tools/make-package.sh"
 run_suite "$root/build"
 
 if [ "${VANTO_QUICK:-0}" = 1 ]; then

@@ -11,6 +11,7 @@
 #include "shell/controls.h"
 #include "shell/input_file.h"
 #include "shell/paths.h"
+#include "shell/player_folders.h"
 #include "shell/profile_file.h"
 
 namespace {
@@ -142,10 +143,14 @@ void TPlaylistEditor::MoveSelectedDown() {
     ++selected_;
 }
 
-void TConfigModel::LoadFromCurrentDirectory() {
-    std::error_code error;
-    const std::filesystem::path start = std::filesystem::current_path(error);
-    Load(error ? std::string(".") : start.string());
+std::string TConfigModel::LoadTheGamesFiles() {
+    std::string problems;
+    if (std::string problem; !EnterDataFolder(problem)) problems = "The game's data cannot be opened (" + problem + ").";
+    const std::string prepared = PreparePlayerFolders();
+    problems += (problems.empty() || prepared.empty() ? "" : "\n") + prepared;
+    const std::string folder = ConfigFolder();
+    Load(folder.empty() ? std::string(".") : folder);
+    return problems;
 }
 
 void TConfigModel::Load(const std::string& startDirectory) {

@@ -101,9 +101,12 @@ public:
     // malformed files give defaults and empty lists; LoadNotes() says what
     // of them a save would not keep.
     void Load(const std::string& startDirectory);
-    // Load with the directory the tool was started in ("." when the system
-    // cannot tell it).
-    void LoadFromCurrentDirectory();
+    // Load with the files the game reads, by the game's own rule
+    // (shell/paths.h): the tool's data folder becomes the current directory,
+    // an installed game's player folders are made (with the shipped files at
+    // the first start), and the configuration folder is loaded. Returns what
+    // could not be set up, empty when all is well.
+    std::string LoadTheGamesFiles();
 
     // One line for each thing a save would lose: a file that exists but
     // cannot be read (a save writes it anew), and each line of a list that

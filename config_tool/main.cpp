@@ -1,6 +1,6 @@
 // vanto_config: edits the game's video and sound settings and its level and
-// music lists in "settings.ini", "Levels/levels.m3u" and "Music/playlist.m3u"
-// of the directory it is started in.
+// music lists in "settings.ini", "Levels/levels.m3u" and "Music/playlist.m3u",
+// where the game keeps them (shell/paths.h).
 #include <cstdio>
 #include <cstdlib>
 
@@ -57,10 +57,11 @@ int main(int argc, char** argv) {
 
     TConfigModel model;
     model.SetDisplayModes(DisplayModes());
-    model.LoadFromCurrentDirectory();
+    const std::string problems = model.LoadTheGamesFiles();
 
     TQtFileChooser chooser;
     TQtMessageBox messages;
+    if (!problems.empty()) messages.Show(problems, "V.A.N.T.O Config", TMessageButtons::Ok, TMessageIcon::Exclamation);
     TConfigDialog dialog(model, chooser, messages);
     dialog.TellWhatSavingWillNotKeep();
     dialog.exec();

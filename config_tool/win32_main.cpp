@@ -1,6 +1,6 @@
 // vanto_config for Windows: edits the game's video and sound settings and
 // its level and music lists in "settings.ini", "Levels/levels.m3u" and
-// "Music/playlist.m3u" of the directory it is started in.
+// "Music/playlist.m3u", where the game keeps them (shell/paths.h).
 #include <windows.h>
 
 #include <commctrl.h>
@@ -15,10 +15,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
     TConfigModel model;
     model.SetDisplayModes(DisplayModes());
-    model.LoadFromCurrentDirectory();
+    const std::string problems = model.LoadTheGamesFiles();
 
     TWin32FileChooser chooser;
     TWin32MessageBox messages;
+    if (!problems.empty()) messages.Show(problems, "V.A.N.T.O Config", TMessageButtons::Ok, TMessageIcon::Exclamation);
     TWin32ConfigDialog dialog(model, chooser, messages);
     dialog.Run();
     return 0;

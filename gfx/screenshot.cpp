@@ -1,10 +1,13 @@
 #include "gfx/screenshot.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "gfx/gl_api.h"
+#include "shell/paths.h"
 
 namespace {
 // Far more than a player can take in one second.
@@ -38,22 +41,24 @@ std::tm LocalTime(std::time_t when) {
 }
 }  // namespace
 
-std::string ScreenshotFileName(std::time_t when, ImageFileType fileType) {
+std::string ScreenshotFileName(std::time_t when, ImageFileType fileType, const std::string& folder) {
     const char* extension = ScreenshotExtension(fileType);
     if (extension == nullptr) return {};
     const std::tm local = LocalTime(when);
     char stamp[96];
     std::snprintf(stamp, sizeof stamp, "screenshot%.4d%.2d%.2d%.2d%.2d%.2d", local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    std::string name = std::string(stamp) + "." + extension;
+    const auto inFolder = [&](const std::string& name) { return folder.empty() ? name : JoinPath(folder, name); };
+    std::string name = inFolder(std::string(stamp) + "." + extension);
     for (int number = 2; FileExists(name); ++number) {
         if (number > kMaxPicturesPerSecond) return {};
-        name = std::string(stamp) + "_" + std::to_string(number) + "." + extension;
+        name = inFolder(std::string(stamp) + "_" + std::to_string(number) + "." + extension);
     }
     return name;
 }
 
-std::string TakeScreenshot(int32_t width, int32_t height, ImageFileType fileType, std::string* problem) {
+std::string TakeScreenshot(int32_t width, int32_t height, ImageFileType fileType, std::string* problem,
+                           const std::string& folder) {
     const auto fail = [&](std::string why) {
         if (problem) *problem = std::move(why);
         return std::string();
@@ -62,7 +67,12 @@ std::string TakeScreenshot(int32_t width, int32_t height, ImageFileType fileType
         static_cast<uint32_t>(height) > kMaxImageSide) {
         return fail("the window has no picture to save");
     }
-    const std::string fileName = ScreenshotFileName(std::time(nullptr), fileType);
+    if (!folder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) return fail("the folder " + DisplayPath(folder) + " cannot be made (" + error.message() + ")");
+    }
+    const std::string fileName = ScreenshotFileName(std::time(nullptr), fileType, folder);
     if (fileName.empty()) return fail("no free file name for this second");
 
     std::vector<uint8_t> buffer;
@@ -81,6 +91,7 @@ std::string TakeScreenshot(int32_t width, int32_t height, ImageFileType fileType
     }
     buffer = std::vector<uint8_t>();
     TImageWriteResult written = TImageWriteResult::Unsupported;
+    errno = 0;
     switch (fileType) {
         case ImageFileType::Tga: written = image.SaveTga(fileName); break;
         case ImageFileType::Jpeg:
@@ -94,6 +105,12 @@ std::string TakeScreenshot(int32_t width, int32_t height, ImageFileType fileType
             break;
         default: break;
     }
-    if (written != TImageWriteResult::Ok) return fail("cannot write " + fileName + " (a full disk, or no right to write here)");
+    if (written != TImageWriteResult::Ok) {
+        // The system's own reason, as the failed open or write left it.
+        const int cause = errno;
+        return fail("cannot write " + DisplayPath(fileName) + " (" +
+                    (cause != 0 ? std::string(std::strerror(cause)) : std::string("the picture could not be written")) +
+                    ")");
+    }
     return fileName;
 }

@@ -22,7 +22,7 @@ void TLevelsMenu::Reset() {
     lines_.clear();
     problem_.clear();
     TPlaylist levels;
-    levels.Read(TGame::kLevelListPath);
+    levels.Read(LevelListPath());
     TLevelPars pars;
     pars.Read(TLevelPars::kPath, levels.entries);
     std::vector<std::string> paths;

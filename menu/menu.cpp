@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/playlist.h"
+#include "shell/paths.h"
 #include "sim/game.h"
 #include "records/record_keeper.h"
 #include "replay/replay_viewer.h"
@@ -13,7 +14,7 @@ constexpr int kScreenWidth = 800;
 // The stored paths of the level list, in its order.
 std::vector<std::string> LevelListPaths() {
     TPlaylist levels;
-    levels.Read(TGame::kLevelListPath);
+    levels.Read(LevelListPath());
     std::vector<std::string> paths;
     for (const TPlaylistEntry& entry : levels.entries) paths.push_back(entry.path);
     return paths;

@@ -31,7 +31,7 @@ void TRecordsMenu::Reset() {
     lines_.clear();
     problem_.clear();
     TPlaylist levels;
-    levels.Read(TGame::kLevelListPath);
+    levels.Read(LevelListPath());
     TLevelPars pars;
     pars.Read(TLevelPars::kPath, levels.entries);
     std::vector<std::string> seen;

@@ -27,6 +27,7 @@
 #include "shell/clock_source.h"
 #include "shell/controls.h"
 #include "shell/paths.h"
+#include "shell/player_folders.h"
 #include "shell/settings.h"
 #include "sim/game.h"
 #include "records/record_keeper.h"
@@ -50,6 +51,15 @@ std::string SettingsWarnings(const TSettingsFile& settings) {
 }  // namespace
 
 int RunGame(const TGameRunOptions& options) {
+    // The game's data is found beside the program, whatever directory it was
+    // started from; the player's files are where paths.h says.
+    std::string folderProblems;
+    if (std::string problem; !EnterDataFolder(problem)) {
+        folderProblems = "The game's data cannot be opened (" + problem + ").";
+    }
+    if (const std::string problems = PreparePlayerFolders(); !problems.empty()) {
+        folderProblems += (folderProblems.empty() ? "" : "\n") + problems;
+    }
     // Read afresh at each question: a change made with the settings tool
     // counts from the next new game or level.
     const TSettingsFile settings(SettingsPath());
@@ -70,6 +80,12 @@ int RunGame(const TGameRunOptions& options) {
     // The failure has been shown (or, without a display, written as one line).
     if (!window.Create()) return 1;
 
+    if (!folderProblems.empty()) {
+        // The game plays on; what is not kept is said when it is not.
+        std::fprintf(stderr, "vanto: %s\n", folderProblems.c_str());
+        messages.Show(folderProblems + "\n\nThe game plays on, but keeps nothing it cannot write.", "Vanto",
+                      TMessageButtons::Ok, TMessageIcon::Exclamation);
+    }
     // A settings file that is there but cannot be read leaves the game on its
     // own defaults: the player should know why nothing they set counts.
     if (const std::string problem = SettingsProblem(settings.Path()); !problem.empty()) {
@@ -108,8 +124,9 @@ int RunGame(const TGameRunOptions& options) {
         [&uploader](const std::string& name, TTextureHandle& texture) { return uploader.Upload(name, texture); });
     window.SetScreenshotWriter([&window](int width, int height) {
         std::string problem;
-        const std::string file = TakeScreenshot(width, height, ImageFileType::Png, &problem);
-        const std::string notice = file.empty() ? "Screenshot not saved: " + problem : "Screenshot saved: " + file;
+        const std::string file = TakeScreenshot(width, height, ImageFileType::Png, &problem, ScreenshotFolder());
+        const std::string notice =
+            file.empty() ? "Screenshot not saved: " + problem : "Screenshot saved: " + DisplayPath(file);
         std::fprintf(stderr, "vanto: %s\n", notice.c_str());
         window.ShowNotice(notice);
     });
@@ -200,7 +217,7 @@ int RunGame(const TGameRunOptions& options) {
     if (running && !enough()) {
         sound.Init(std::make_unique<TSdlAudioDevice>(), settings.Path());  // silent without an audio device
         sound.LoadEffects(kEffectsListPath);
-        sound.LoadMusicList(kMusicListPath);
+        sound.LoadMusicList(MusicListPath());
         if (options.framesToDraw > 0) {
             while (!enough() && loop.Pass()) {
             }

@@ -220,13 +220,17 @@ void TRecordKeeper::Offer(TReplay&& replay) {
         Tell("This run is not kept as a record: its replay " + proof.problem + ".");
         return;
     }
-    latestFinish_.newRecord = true;
+    // "New record!" only for a record that is kept: once its file is written.
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     std::string problem;
-    if (!WriteReplayBytes(current_.file, bytes, problem)) {
-        Tell("The new record could not be saved in " + current_.file + ": " + problem + ".");
+    if (error) {
+        Tell("The new record could not be saved: the folder " + DisplayPath(folder_) + " cannot be made (" +
+             error.message() + ").");
+    } else if (!WriteReplayBytes(current_.file, bytes, problem)) {
+        Tell("The new record could not be saved in " + DisplayPath(current_.file) + ": " + problem + ".");
     } else {
+        latestFinish_.newRecord = true;
         proofs_.Remember(FileNameOf(current_.file), TSha256::Of(bytes), replay.levelDigest);
         std::fprintf(stderr, "vanto: new record for %s: %s, kept in %s\n", replay.start.levelPath.c_str(),
                      TGameClock::FormatTime(TimeOf(replay)).c_str(), current_.file.c_str());

@@ -137,8 +137,9 @@ void TGame::NewGame(uint32_t firstLevel) {
 
     levelList.Clear();
     TPlaylistReport listReport;
-    levelList.Read(kLevelListPath, &listReport);
-    if (levelList.Count() == 0) throw TLevelLoadError(kLevelListPath, 0, LevelListProblem(listReport));
+    const std::string listPath = LevelListPath();
+    levelList.Read(listPath, &listReport);
+    if (levelList.Count() == 0) throw TLevelLoadError(listPath, 0, LevelListProblem(listReport));
     levelList.current = firstLevel < levelList.Count() ? firstLevel : 0;
     Notify([&](IWorldObserver& o) { o.GameStarted(*this); });
     LoadLevel(levelList.Current()->path);
@@ -488,7 +489,7 @@ void TGame::FinishLevel() {
     TearDownLevel();
     levelList.Advance();
     const TPlaylistEntry* next = levelList.Current();
-    if (!next) throw TLevelLoadError(kLevelListPath, 0);
+    if (!next) throw TLevelLoadError(LevelListPath(), 0);
     if (loadingLevel_) {
         finishedWhileLoading_ = true;  // LoadLevel's loop goes on with it
         return;

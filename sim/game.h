@@ -108,7 +108,6 @@ class TGame {
     TClockTap clockTap_;
 
 public:
-    static constexpr const char* kLevelListPath = "Levels/levels.m3u";
     // With the player aids on, a start puts the reticle this far above the ball.
     static constexpr float kAimStartAbove = 120.0f;
     static constexpr float kCursorRangeX = 370.0f;

@@ -22,6 +22,8 @@ packages=(
   xvfb xauth xdotool xfonts-base
   # a window manager, for the test that switches the game to the whole screen
   openbox
+  # the Debian package and its checks
+  dpkg-dev lintian desktop-file-utils appstream
 )
 packages+=("$@")
 

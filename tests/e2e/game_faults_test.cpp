@@ -104,8 +104,11 @@ TEST_F(TGameFaults, MissingAndCorruptMusicIsSkipped) {
     QuitFromTheMainMenu();
 }
 
-TEST_F(TGameFaults, WithoutASettingsFileTheGameUsesItsDefaults) {
-    game->RemoveFile("settings.ini");
+// A settings file without a line keeps the game portable, on its own
+// defaults. (Without any settings file beside the data the game counts as
+// installed: tests/e2e/installed_game_test.cpp.)
+TEST_F(TGameFaults, AnEmptySettingsFileGivesTheGamesDefaults) {
+    game->WriteFile("settings.ini", "");
     ASSERT_TRUE(game->Start(kSilent)) << game->Output();
     EXPECT_EQ(game->WindowSize(), "640x480");
     TImage menu;
@@ -118,7 +121,7 @@ TEST_F(TGameFaults, WithoutASettingsFileTheGameUsesItsDefaults) {
     game->Keys("Escape Escape");  // without settings: the in-game menu, whose Escape ends the game
     EXPECT_EQ(game->WaitForExit(), 0) << game->Output();
     // The game only reads its settings.
-    EXPECT_FALSE(std::filesystem::exists(game->File("settings.ini")));
+    EXPECT_EQ(TTempDir::ReadFile(game->File("settings.ini")), "");
 }
 
 // Values no dialog would write: zero, negative, huge, not numbers at all.

@@ -65,6 +65,8 @@ std::vector<std::string> MessageBoxWindows() {
 
 std::set<fs::path> Screenshots(const fs::path& dir) {
     std::set<fs::path> files;
+    std::error_code error;
+    if (!fs::is_directory(dir, error)) return files;  // none taken yet
     for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("screenshot", 0) == 0 && entry.path().extension() == ".png") files.insert(entry.path());
@@ -103,12 +105,19 @@ void TGameSession::RemoveFile(const std::string& relative) const {
 
 bool TGameSession::Start(const std::vector<std::string>& environment) {
     program_is_tool_ = false;
-    return Launch({"./vanto"}, environment, "^Vanto$");
+    return Launch({installedGame_.empty() ? std::string("./vanto") : installedGame_.string()}, environment, "^Vanto$");
 }
 
-bool TGameSession::StartConfigTool() {
+bool TGameSession::StartConfigTool(const std::vector<std::string>& environment) {
     program_is_tool_ = true;
-    return Launch({"./vanto_config"}, {}, "^V.A.N.T.O Config$");
+    return Launch({installedTool_.empty() ? std::string("./vanto_config") : installedTool_.string()}, environment,
+                  "^V.A.N.T.O Config$");
+}
+
+void TGameSession::UseInstalledPrograms(const fs::path& game, const fs::path& tool, const fs::path& screenshots) {
+    installedGame_ = game;
+    installedTool_ = tool;
+    screenshotDir_ = screenshots;
 }
 
 namespace {
@@ -318,7 +327,8 @@ void TGameSession::QuitFromLevel() {
 bool TGameSession::Screenshot(TImage& picture) { return TakeScreenshot(picture, true); }
 
 bool TGameSession::TakeScreenshot(TImage& picture, bool keep) {
-    const std::set<fs::path> before = Screenshots(Dir());
+    const fs::path shots = screenshotDir_.empty() ? Dir() : screenshotDir_;
+    const std::set<fs::path> before = Screenshots(shots);
     for (const auto deadline = Deadline(kPatienceSeconds); TClock::now() < deadline;) {
         // Under a message box no frame is drawn, and the key would take the
         // focus from the box to the game's window, which then finds, once
@@ -326,7 +336,7 @@ bool TGameSession::TakeScreenshot(TImage& picture, bool keep) {
         if (!Running() || !MessageBoxWindows().empty()) return false;
         SendKey("Print");
         for (const auto retry = Deadline(kScreenshotRetrySeconds); TClock::now() < retry;) {
-            for (const fs::path& file : Screenshots(Dir())) {
+            for (const fs::path& file : Screenshots(shots)) {
                 if (before.count(file) != 0) continue;
                 // The game may still be writing it.
                 if (picture.LoadFile(file.string()) != TImageResult::Ok) continue;

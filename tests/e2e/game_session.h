@@ -42,7 +42,12 @@ public:
     // its window. False when the window never appears.
     bool Start(const std::vector<std::string>& environment = {});
     // Starts the settings tool instead, and waits for its dialog.
-    bool StartConfigTool();
+    bool StartConfigTool(const std::vector<std::string>& environment = {});
+    // From now on Start and StartConfigTool run these programs (an
+    // installed game's, by their absolute paths) from the session's folder,
+    // and screenshots are looked for in `screenshots`.
+    void UseInstalledPrograms(const std::filesystem::path& game, const std::filesystem::path& tool,
+                              const std::filesystem::path& screenshots);
     // Starts the Windows game (vanto.exe) under Wine, and waits for its window.
     bool StartUnderWine(const std::vector<std::string>& environment = {});
     // vanto_config.exe of a Windows game directory, under Wine.
@@ -117,6 +122,9 @@ private:
     std::string DescribeMissingWindow(const std::string& windowName);
 
     TTempDir dir_;
+    std::filesystem::path installedGame_;
+    std::filesystem::path installedTool_;
+    std::filesystem::path screenshotDir_;
     bool program_is_tool_ = false;
     pid_t pid_ = -1;
     int exitStatus_ = -1;

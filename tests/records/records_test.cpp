@@ -77,6 +77,22 @@ TEST_F(TRecordsFixture, AFasterRunReplacesTheRecordAndASlowerOneDoesNot) {
     EXPECT_TRUE(Shown("New record! (was "));
 }
 
+// A records folder that cannot be made (a file stands in its place): the
+// finish says why, naming the folder, and never "New record!".
+TEST_F(TRecordsFixture, ARecordThatCannotBeWrittenIsNotAnnouncedAsKept) {
+    dir.Write("Records", "a file where the folder should be");
+    SetupRecords();
+    DropRun(20);
+    EXPECT_FALSE(keeper.LatestFinish().newRecord);
+    Frames(1);
+    // The notice, wrapped to the window's width.
+    std::string shown;
+    for (const TRecordingRenderer::TText& text : renderer.texts) shown += text.text + " ";
+    EXPECT_NE(shown.find("The new record could not be saved:"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("cannot be made ("), std::string::npos) << shown;
+    EXPECT_FALSE(Shown("New record!"));
+}
+
 // A run the game proves in memory but whose file the reader would refuse
 // (its attempt began with a rope longer than any number a replay may hold)
 // never replaces a good record: the player is told why, the file stays.

@@ -12,12 +12,6 @@ TEST(Paths, StoredBackslashesBecomeSlashes) {
     EXPECT_EQ(ToNativePath(""), "");
 }
 
-TEST(Paths, SettingsFileIsInTheCurrentDirectory) {
-    TTempDir dir;
-    TScopedCurrentDir cd(dir.Path());
-    EXPECT_EQ(std::filesystem::path(SettingsPath()),
-              std::filesystem::canonical(dir.Path()) / "settings.ini");
-}
 
 TEST(Paths, JoinAddsOneSeparator) {
     EXPECT_EQ(JoinPath("a", "b"), "a/b");
