@@ -70,7 +70,7 @@ rm -f "$windows_status" "$load_pids"
 build_windows_then_load &
 suite_status=0
 # The Windows game is being made meanwhile: its tests come after.
-run_suite "$root/build-asan" -E '^WindowsGame\.' || suite_status=$?
+run_suite "$root/build-asan" -E '^(WindowsGame|WindowsInstaller)\.' || suite_status=$?
 # LeakSanitizer's own tracer now and then crashes at a process's end on a
 # busy machine ("Tracer caught signal 11", google/sanitizers#1353), after the
 # test itself passed: then the failed tests run once more, and fail the run
@@ -98,7 +98,7 @@ if [ "$(cat "$windows_status")" != 0 ]; then
   exit 1
 fi
 VANTO_WINDOWS_BUILD_DIR="$root/build-windows" "$root/tools/test-windows-core.sh"
-run_suite "$root/build" -R '^WindowsGame\.'
+run_suite "$root/build" -R '^(WindowsGame|WindowsInstaller)\.'
 
 echo "=== The same bits on every system and processor"
 WINEPREFIX="$root/build-windows/wineprefix" WINEDEBUG=-all "$root/tools/compare-traces.sh" "$root/build/game" \

@@ -1,6 +1,8 @@
 // vanto_config: edits the game's video and sound settings and its level and
 // music lists in "settings.ini", "Levels/levels.m3u" and "Music/playlist.m3u",
 // where the game keeps them (shell/paths.h).
+#include "vanto_version.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -52,7 +54,7 @@ int main(int argc, char** argv) {
     qtHandler = qInstallMessageHandler(EndOnFatalMessage);
     QApplication app(argc, argv);
     QApplication::setApplicationName("V.A.N.T.O Config");
-    QApplication::setApplicationVersion("1.0.0.1");
+    QApplication::setApplicationVersion(VANTO_VERSION_TEXT);
     QApplication::setWindowIcon(VantoIcon());
 
     TConfigModel model;

@@ -75,7 +75,7 @@ std::string ShippedSettingsText() {
         "; Vanto settings. vanto_config edits the Video and Sound sections;\r\n"
         "; keys are DirectInput scan codes (30 is A, 57 is Space, 88 is F12), pad\r\n"
         "; buttons SDL's names (a, b, leftshoulder, righttrigger, dpup, start).\r\n"
-        "; Physics and Camera are tuned for people (see content/README.md).\r\n";
+        "; Physics and Camera are tuned for people: change them with care.\r\n";
     std::string section;
     for (const TSettingKey& key : AllSettingKeys()) {
         if (section != key.section) {

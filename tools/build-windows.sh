@@ -4,7 +4,10 @@
 #                                    vanto_config.exe, the settings, levels,
 #                                    pictures, sounds, music and the text font
 #                                    (all linked statically: no DLL beside it)
-#   build-windows/vanto-windows.zip  the same, to download
+#   build-windows/vanto-windows.zip  the same, to download: a Vanto folder with a
+#                                    readme and the licence (portable)
+#   build-windows/vanto-setup-<version>.exe
+#                                    the installer (packaging/windows/vanto.nsi)
 # The levels, pictures, sounds and music are the native build's (tools/build.sh
 # runs first); the libraries come from tools/windows/build-libraries.sh.
 # VANTO_WINDOWS_TESTS=1 configures the build with the tests as well, so that
@@ -45,6 +48,21 @@ fonts=/usr/share/fonts/truetype/liberation2
 cp "$fonts/LiberationSans-Bold.ttf" "$fonts/LiberationSans-Regular.ttf" "$game/Fonts/"
 cp /usr/share/doc/fonts-liberation2/copyright "$game/Fonts/LICENSE-Liberation.txt"
 
-rm -f "$cross/vanto-windows.zip"
-(cd "$cross" && cmake -E tar cf vanto-windows.zip --format=zip game)
-echo "The Windows game is in $game and $cross/vanto-windows.zip"
+cp "$root/packaging/windows/README.txt" "$game/README.txt"
+cp "$root/LICENSE" "$game/LICENSE.txt"
+
+# The portable zip unpacks to a Vanto folder; its settings.ini keeps the
+# player's files beside the game.
+rm -rf "$cross/zip" "$cross/vanto-windows.zip"
+mkdir -p "$cross/zip"
+cp -r "$game" "$cross/zip/Vanto"
+(cd "$cross/zip" && cmake -E tar cf ../vanto-windows.zip --format=zip Vanto)
+rm -rf "$cross/zip"
+
+# The installer (packaging/windows/vanto.nsi), with the one version number.
+"$root/tools/install-deps.sh" nsis
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$cross/CMakeCache.txt")
+rm -f "$cross"/vanto-setup-*.exe
+makensis -V2 -DVERSION="$version" -DGAME_DIR="$game" -DOUT_FILE="$cross/vanto-setup-$version.exe" \
+  -DICON="$root/config_tool/vanto_config.ico" "$root/packaging/windows/vanto.nsi"
+echo "The Windows game is in $game, $cross/vanto-windows.zip and the installer $cross/vanto-setup-$version.exe"

@@ -132,12 +132,21 @@ std::vector<std::string> UnderWine(const std::vector<std::string>& environment) 
 
 bool TGameSession::StartUnderWine(const std::vector<std::string>& environment) {
     program_is_tool_ = false;
-    return Launch({"wine", "vanto.exe"}, UnderWine(environment), "^Vanto$");
+    return Launch({"wine", installedGame_.empty() ? std::string("vanto.exe") : installedGame_.string()},
+                  UnderWine(environment), "^Vanto$");
 }
 
-bool TGameSession::StartConfigToolUnderWine() {
+bool TGameSession::StartConfigToolUnderWine(const std::vector<std::string>& environment) {
     program_is_tool_ = true;
-    return Launch({"wine", "vanto_config.exe"}, UnderWine({}), "^V.A.N.T.O Config$");
+    return Launch({"wine", installedTool_.empty() ? std::string("vanto_config.exe") : installedTool_.string()},
+                  UnderWine(environment), "^V.A.N.T.O Config$");
+}
+
+void TGameSession::HoldKey(const std::string& key, double seconds) {
+    if (window_.empty()) return;
+    std::system(("xdotool windowfocus --sync " + window_ + " keydown " + key + " > /dev/null 2>&1").c_str());
+    Pause(seconds);
+    std::system(("xdotool keyup " + key + " > /dev/null 2>&1").c_str());
 }
 
 bool TGameSession::Launch(const std::vector<std::string>& command, const std::vector<std::string>& environment,

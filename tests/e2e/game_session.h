@@ -51,7 +51,7 @@ public:
     // Starts the Windows game (vanto.exe) under Wine, and waits for its window.
     bool StartUnderWine(const std::vector<std::string>& environment = {});
     // vanto_config.exe of a Windows game directory, under Wine.
-    bool StartConfigToolUnderWine();
+    bool StartConfigToolUnderWine(const std::vector<std::string>& environment = {});
 
     // Presses and releases keys (xdotool names: Return, Escape, Down) on the
     // program's window, one at a time: the game has read each one and drawn
@@ -61,6 +61,9 @@ public:
     // (it asks for a screenshot and waits for the picture). False when none
     // comes: a message box is up, or the game has ended.
     bool WaitForFrame();
+    // Holds a key down for `seconds`, as a player holds a swing key, and
+    // lets it go without waiting for a frame.
+    void HoldKey(const std::string& key, double seconds);
     // Clicks the left mouse button where the pointer is, then waits for two
     // frames as Keys does.
     void Click();

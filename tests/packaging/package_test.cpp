@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "menu/menu.h"
 #include "tests/support/package_file.h"
 #include "tests/support/run_program.h"
 
@@ -83,4 +84,13 @@ TEST_F(TPackage, TheTreeIsTheStandardOneAndTheDependenciesComeFromTheLibraries) 
     for (const char* library : {"libsdl2-2.0-0", "libsdl2-mixer-2.0-0", "libfreetype6", "libqt6widgets6", "libc6"}) {
         EXPECT_NE(depends.output.find(library), std::string::npos) << library << " in " << depends.output;
     }
+}
+
+// One version number everywhere: the package's is the main menu's.
+TEST_F(TPackage, CarriesTheVersionTheMenuShows) {
+    const TProgramRun version = RunWords({"dpkg-deb", "--field", package, "Version"});
+    ASSERT_EQ(version.exitCode, 0) << version.output;
+    EXPECT_EQ(version.output, std::string(VANTO_VERSION_TEXT) + "\n");
+    const std::string menu = TMenu::kVersionText;
+    EXPECT_EQ(menu.substr(menu.size() - std::strlen(VANTO_VERSION_TEXT)), VANTO_VERSION_TEXT) << menu;
 }

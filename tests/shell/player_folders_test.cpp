@@ -82,12 +82,14 @@ TEST_F(TFoldersFixture, ASettingsFileBesideTheDataKeepsEverythingThere) {
 #ifdef _WIN32
 TEST_F(TFoldersFixture, InstalledTheFilesGoToTheRoamingApplicationData) {
     TScopedVariable appData("APPDATA", dir.File("roaming"));
+    // As the system gives the variable, with its own separators; kept with '/'.
+    const std::string roaming = ToNativePath(dir.File("roaming"));
     EXPECT_FALSE(IsPortable());
-    EXPECT_EQ(SettingsPath(), dir.File("roaming") + "/Vanto/settings.ini");
-    EXPECT_EQ(RecordsFolder(), dir.File("roaming") + "/Vanto/Records");
-    EXPECT_EQ(ScreenshotFolder(), dir.File("roaming") + "/Vanto/Screenshots");
+    EXPECT_EQ(SettingsPath(), roaming + "/Vanto/settings.ini");
+    EXPECT_EQ(RecordsFolder(), roaming + "/Vanto/Records");
+    EXPECT_EQ(ScreenshotFolder(), roaming + "/Vanto/Screenshots");
     ASSERT_EQ(PreparePlayerFolders(), "");
-    EXPECT_EQ(TTempDir::ReadFile(dir.File("roaming") + "/Vanto/settings.ini"), ShippedSettingsText());
+    EXPECT_EQ(TTempDir::ReadFile(roaming + "/Vanto/settings.ini"), ShippedSettingsText());
     EXPECT_EQ(DisplayPath("C:/Program Files/Vanto/Records"), "C:\\Program Files\\Vanto\\Records");
 }
 #else
