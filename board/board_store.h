@@ -1,0 +1,73 @@
+// What a board keeps: its players (a name and the SHA-256 of the secret
+// token it gave them; never the token itself) and each player's best run of
+// each level, with the proof's figures and the replay's bytes. An interface,
+// so that one board runs on its embedded file or on a database server.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/sha256.h"
+
+struct TBoardPlayer {
+    int64_t id = 0;
+    std::string name;
+};
+
+// A listed run: the best of its player on its level.
+struct TBoardRun {
+    int64_t id = 0;
+    std::string player;
+    int64_t runTicks = 0;
+    int32_t collisions = 0;
+    int64_t submittedAt = 0;  // seconds since 1970, UTC
+    int64_t rank = 0;         // from 1
+};
+
+// A proved run to keep.
+struct TProvedRun {
+    int64_t playerId = 0;
+    TSha256Digest level{};
+    int64_t runTicks = 0;
+    int32_t collisions = 0;
+    std::string replay;  // the file's bytes, as submitted
+    int64_t submittedAt = 0;
+};
+
+struct TKeptRun {
+    // The player's best on the level now: the run just given, or an earlier,
+    // faster one (a slower run is not stored).
+    bool newBest = false;
+    TBoardRun best;
+};
+
+class IBoardStore {
+public:
+    virtual ~IBoardStore() = default;
+
+    // A new player with a name no one has (BoardNameProblem says which names
+    // are allowed); the token that is theirs, shown once. Empty when the name
+    // is taken.
+    virtual std::string AddPlayer(std::string_view name) = 0;
+    virtual std::optional<TBoardPlayer> PlayerOfToken(std::string_view token) = 0;
+    // False when the new name is taken.
+    virtual bool RenamePlayer(int64_t playerId, std::string_view name) = 0;
+
+    // Committed before it returns: a run said to be kept is never lost.
+    virtual TKeptRun Keep(const TProvedRun& run) = 0;
+    virtual std::vector<TBoardRun> Top(const TSha256Digest& level, int64_t count) = 0;
+    virtual std::optional<TBoardRun> BestOf(int64_t playerId, const TSha256Digest& level) = 0;
+    // The replay of a listed run; none for a run the board does not list.
+    virtual std::optional<std::string> Replay(int64_t runId) = 0;
+};
+
+// Why `name` cannot be a player's name, or empty when it can: 1 to 24
+// printable ASCII characters, not starting or ending with a space.
+std::string BoardNameProblem(std::string_view name);
+
+// A new secret token (32 random bytes, as hex) and what a board keeps of it.
+std::string NewBoardToken();
+std::string BoardTokenHash(std::string_view token);

@@ -1,0 +1,267 @@
+#include "board/sqlite_board_store.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+#include <utility>
+
+namespace {
+
+// A prepared statement, finalised when it goes; parameters bound by number
+// from 1, never spliced into the text.
+class TStatement {
+public:
+    TStatement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
+    ~TStatement() { sqlite3_finalize(statement_); }
+    TStatement(const TStatement&) = delete;
+    TStatement& operator=(const TStatement&) = delete;
+
+    bool Ok() const { return statement_ != nullptr; }
+    TStatement& Bind(int index, int64_t value) {
+        sqlite3_bind_int64(statement_, index, value);
+        return *this;
+    }
+    TStatement& Bind(int index, std::string_view text) {
+        sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    TStatement& BindBlob(int index, const void* bytes, size_t size) {
+        sqlite3_bind_blob(statement_, index, bytes, static_cast<int>(size), SQLITE_TRANSIENT);
+        return *this;
+    }
+    TStatement& Bind(int index, const TSha256Digest& digest) { return BindBlob(index, digest.data(), digest.size()); }
+    // SQLITE_ROW, SQLITE_DONE or an error.
+    int Step() { return statement_ ? sqlite3_step(statement_) : SQLITE_ERROR; }
+    int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
+    std::string Text(int column) const {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+        return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement_, column))) : std::string();
+    }
+    std::string Blob(int column) const {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+        return bytes ? std::string(bytes, static_cast<size_t>(sqlite3_column_bytes(statement_, column))) : std::string();
+    }
+
+private:
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+bool Execute(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// A transaction that rolls back unless committed.
+class TTransaction {
+public:
+    explicit TTransaction(sqlite3* db) : db_(db), open_(Execute(db, "BEGIN IMMEDIATE")) {}
+    ~TTransaction() {
+        if (open_) Execute(db_, "ROLLBACK");
+    }
+    TTransaction(const TTransaction&) = delete;
+    TTransaction& operator=(const TTransaction&) = delete;
+    bool Open() const { return open_; }
+    bool Commit() {
+        if (!open_) return false;
+        open_ = false;
+        return Execute(db_, "COMMIT");
+    }
+
+private:
+    sqlite3* db_;
+    bool open_;
+};
+
+// Runs of a level in their order: the fewest ticks, then the fewest
+// collisions, then the earliest.
+constexpr const char* kRunColumns =
+    "SELECT runs.id, players.name, runs.run_ticks, runs.collisions, runs.submitted_at FROM runs "
+    "JOIN players ON players.id = runs.player_id ";
+constexpr const char* kOrder = " ORDER BY runs.run_ticks, runs.collisions, runs.submitted_at, runs.id";
+
+TBoardRun RunOf(const TStatement& row) {
+    TBoardRun run;
+    run.id = row.Int(0);
+    run.player = row.Text(1);
+    run.runTicks = row.Int(2);
+    run.collisions = static_cast<int32_t>(row.Int(3));
+    run.submittedAt = row.Int(4);
+    return run;
+}
+
+}  // namespace
+
+void TSqliteBoardStore::TCloser::operator()(sqlite3* db) const { sqlite3_close(db); }
+
+TSqliteBoardStore::TSqliteBoardStore() = default;
+TSqliteBoardStore::~TSqliteBoardStore() = default;
+
+bool TSqliteBoardStore::Open(const std::string& path, std::string& problem) {
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    db_.reset(db);
+    if (opened != SQLITE_OK) {
+        problem = path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+        db_.reset();
+        return false;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    // Write-ahead logging, and a commit is on the disk before it returns.
+    if (!Execute(db, "PRAGMA journal_mode=WAL") || !Execute(db, "PRAGMA synchronous=FULL") ||
+        !Execute(db, "PRAGMA foreign_keys=ON")) {
+        problem = path + ": " + sqlite3_errmsg(db);
+        db_.reset();
+        return false;
+    }
+    if (!Migrate(problem)) {
+        problem = path + ": " + problem;
+        db_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool TSqliteBoardStore::Migrate(std::string& problem) {
+    sqlite3* db = db_.get();
+    TTransaction transaction(db);
+    if (!transaction.Open()) {
+        problem = sqlite3_errmsg(db);
+        return false;
+    }
+    if (!Execute(db, "CREATE TABLE IF NOT EXISTS board_meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL)")) {
+        problem = sqlite3_errmsg(db);
+        return false;
+    }
+    int64_t version = 0;
+    {
+        TStatement read(db, "SELECT value FROM board_meta WHERE key = 'schema_version'");
+        if (read.Step() == SQLITE_ROW) version = read.Int(0);
+    }
+    if (version > kSchemaVersion) {
+        problem = "made by a later board (schema " + std::to_string(version) + ", this board knows " +
+                  std::to_string(kSchemaVersion) + ")";
+        return false;
+    }
+    // Each step brings the schema from one version to the next.
+    if (version < 1) {
+        const bool made =
+            Execute(db,
+                    "CREATE TABLE players (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE NOCASE, "
+                    "token_hash TEXT NOT NULL UNIQUE, created_at INTEGER NOT NULL)") &&
+            Execute(db,
+                    "CREATE TABLE runs (id INTEGER PRIMARY KEY, player_id INTEGER NOT NULL REFERENCES players(id), "
+                    "level BLOB NOT NULL, run_ticks INTEGER NOT NULL, collisions INTEGER NOT NULL, "
+                    "replay BLOB NOT NULL, submitted_at INTEGER NOT NULL, UNIQUE (player_id, level))") &&
+            Execute(db, "CREATE INDEX runs_by_rank ON runs (level, run_ticks, collisions, submitted_at, id)");
+        if (!made) {
+            problem = sqlite3_errmsg(db);
+            return false;
+        }
+    }
+    TStatement write(db, "INSERT INTO board_meta (key, value) VALUES ('schema_version', ?1) "
+                         "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+    write.Bind(1, static_cast<int64_t>(kSchemaVersion));
+    if (write.Step() != SQLITE_DONE || !transaction.Commit()) {
+        problem = sqlite3_errmsg(db);
+        return false;
+    }
+    return true;
+}
+
+std::string TSqliteBoardStore::AddPlayer(std::string_view name) {
+    if (!BoardNameProblem(name).empty()) return {};
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const std::string token = NewBoardToken();
+    TStatement insert(db_.get(), "INSERT INTO players (name, token_hash, created_at) VALUES (?1, ?2, ?3)");
+    insert.Bind(1, name).Bind(2, BoardTokenHash(token)).Bind(3, static_cast<int64_t>(std::time(nullptr)));
+    return insert.Step() == SQLITE_DONE ? token : std::string();
+}
+
+std::optional<TBoardPlayer> TSqliteBoardStore::PlayerOfToken(std::string_view token) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    TStatement find(db_.get(), "SELECT id, name FROM players WHERE token_hash = ?1");
+    find.Bind(1, BoardTokenHash(token));
+    if (find.Step() != SQLITE_ROW) return std::nullopt;
+    return TBoardPlayer{find.Int(0), find.Text(1)};
+}
+
+bool TSqliteBoardStore::RenamePlayer(int64_t playerId, std::string_view name) {
+    if (!BoardNameProblem(name).empty()) return false;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    TStatement rename(db_.get(), "UPDATE players SET name = ?1 WHERE id = ?2");
+    rename.Bind(1, name).Bind(2, playerId);
+    return rename.Step() == SQLITE_DONE && sqlite3_changes(db_.get()) == 1;
+}
+
+TKeptRun TSqliteBoardStore::Keep(const TProvedRun& run) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    sqlite3* db = db_.get();
+    TKeptRun kept;
+    TTransaction transaction(db);
+    if (!transaction.Open()) return kept;
+    std::optional<TBoardRun> best = RunWhere("WHERE runs.player_id = ?1 AND runs.level = ?2", run.playerId, &run.level);
+    const bool faster = !best || run.runTicks < best->runTicks ||
+                        (run.runTicks == best->runTicks && run.collisions < best->collisions);
+    if (faster) {
+        TStatement store(db,
+                         "INSERT INTO runs (player_id, level, run_ticks, collisions, replay, submitted_at) "
+                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (player_id, level) DO UPDATE SET "
+                         "run_ticks = excluded.run_ticks, collisions = excluded.collisions, "
+                         "replay = excluded.replay, submitted_at = excluded.submitted_at");
+        store.Bind(1, run.playerId).Bind(2, run.level).Bind(3, run.runTicks).Bind(4, static_cast<int64_t>(run.collisions));
+        store.BindBlob(5, run.replay.data(), run.replay.size()).Bind(6, run.submittedAt);
+        if (store.Step() != SQLITE_DONE) return kept;
+        best = RunWhere("WHERE runs.player_id = ?1 AND runs.level = ?2", run.playerId, &run.level);
+    }
+    if (!best || !transaction.Commit()) return {};
+    kept.newBest = faster;
+    kept.best = *best;
+    kept.best.rank = RankOf(best->id);
+    return kept;
+}
+
+std::vector<TBoardRun> TSqliteBoardStore::Top(const TSha256Digest& level, int64_t count) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const std::string sql = std::string(kRunColumns) + "WHERE runs.level = ?1" + kOrder + " LIMIT ?2";
+    TStatement top(db_.get(), sql.c_str());
+    top.Bind(1, level).Bind(2, count);
+    std::vector<TBoardRun> runs;
+    while (top.Step() == SQLITE_ROW) {
+        runs.push_back(RunOf(top));
+        runs.back().rank = static_cast<int64_t>(runs.size());
+    }
+    return runs;
+}
+
+std::optional<TBoardRun> TSqliteBoardStore::BestOf(int64_t playerId, const TSha256Digest& level) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::optional<TBoardRun> best = RunWhere("WHERE runs.player_id = ?1 AND runs.level = ?2", playerId, &level);
+    if (best) best->rank = RankOf(best->id);
+    return best;
+}
+
+std::optional<std::string> TSqliteBoardStore::Replay(int64_t runId) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    TStatement read(db_.get(), "SELECT replay FROM runs WHERE id = ?1");
+    read.Bind(1, runId);
+    if (read.Step() != SQLITE_ROW) return std::nullopt;
+    return read.Blob(0);
+}
+
+std::optional<TBoardRun> TSqliteBoardStore::RunWhere(const char* condition, int64_t first, const TSha256Digest* level) {
+    const std::string sql = std::string(kRunColumns) + condition;
+    TStatement find(db_.get(), sql.c_str());
+    find.Bind(1, first);
+    if (level) find.Bind(2, *level);
+    if (find.Step() != SQLITE_ROW) return std::nullopt;
+    return RunOf(find);
+}
+
+int64_t TSqliteBoardStore::RankOf(int64_t runId) {
+    // One more than the runs of its level that come before it in the order.
+    TStatement rank(db_.get(),
+                    "SELECT COUNT(*) + 1 FROM runs AS other JOIN runs AS mine ON mine.id = ?1 "
+                    "WHERE other.level = mine.level AND (other.run_ticks < mine.run_ticks OR "
+                    "(other.run_ticks = mine.run_ticks AND (other.collisions < mine.collisions OR "
+                    "(other.collisions = mine.collisions AND (other.submitted_at < mine.submitted_at OR "
+                    "(other.submitted_at = mine.submitted_at AND other.id < mine.id))))))");
+    rank.Bind(1, runId);
+    return rank.Step() == SQLITE_ROW ? rank.Int(0) : 0;
+}

@@ -1,0 +1,137 @@
+// The board's embedded store: players known by the hash of their token
+// alone, names unique and bounded, one best run per player and level in
+// rank order, all kept across a restart, and a file of a later schema left
+// alone.
+#include "board/sqlite_board_store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct TStoreFixture : ::testing::Test {
+    void SetUp() override {
+        std::string problem;
+        ASSERT_TRUE(store.Open(path, problem)) << problem;
+        level[0] = 1;
+        otherLevel[0] = 2;
+    }
+    int64_t Player(const std::string& name) {
+        const std::string token = store.AddPlayer(name);
+        EXPECT_FALSE(token.empty()) << name;
+        const std::optional<TBoardPlayer> player = store.PlayerOfToken(token);
+        return player ? player->id : 0;
+    }
+    TKeptRun Keep(int64_t player, int64_t ticks, int32_t collisions, const TSha256Digest& on, int64_t at = 1000) {
+        return store.Keep({player, on, ticks, collisions, "replay of " + std::to_string(ticks), at});
+    }
+
+    TTempDir dir;
+    std::string path = dir.File("board.sqlite");
+    TSqliteBoardStore store;
+    TSha256Digest level{};
+    TSha256Digest otherLevel{};
+};
+
+}  // namespace
+
+TEST_F(TStoreFixture, APlayerIsANameAndATokenOfWhichOnlyTheHashIsKept) {
+    const std::string token = store.AddPlayer("Ada");
+    ASSERT_EQ(token.size(), 64u);
+    EXPECT_NE(store.AddPlayer("Grace"), token);
+    const std::optional<TBoardPlayer> ada = store.PlayerOfToken(token);
+    ASSERT_TRUE(ada);
+    EXPECT_EQ(ada->name, "Ada");
+    EXPECT_FALSE(store.PlayerOfToken(std::string(64, '0')));
+    EXPECT_FALSE(store.PlayerOfToken(""));
+    // Neither the file nor its log holds the token itself.
+    for (const char* file : {"board.sqlite", "board.sqlite-wal"}) {
+        EXPECT_EQ(TTempDir::ReadFile(dir.File(file)).find(token), std::string::npos) << file;
+    }
+}
+
+TEST_F(TStoreFixture, NamesAreBoundedPrintableAndUniqueWhateverTheirCase) {
+    struct TCase {
+        std::string name;
+        bool allowed;
+    };
+    for (const TCase& c : {TCase{"a", true}, TCase{std::string(24, 'x'), true}, TCase{std::string(25, 'x'), false},
+                           TCase{"", false}, TCase{" lead", false}, TCase{"trail ", false},
+                           TCase{"tab\there", false}, TCase{"caf\xc3\xa9", false},
+                           TCase{"Robert'); DROP TABLE runs;--", false},  // 28 characters
+                           TCase{"x'); DROP TABLE runs;--", true}, TCase{"<b>bold</b>", true}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BoardNameProblem(c.name).empty(), c.allowed) << BoardNameProblem(c.name);
+        EXPECT_EQ(!store.AddPlayer(c.name).empty(), c.allowed);
+    }
+    EXPECT_TRUE(store.AddPlayer("A").empty()) << "\"a\" is taken";
+    const std::optional<TBoardPlayer> markup = store.PlayerOfToken(store.AddPlayer("Other"));
+    ASSERT_TRUE(markup);
+    EXPECT_FALSE(store.RenamePlayer(markup->id, "<B>BOLD</B>"));
+    EXPECT_FALSE(store.RenamePlayer(markup->id, ""));
+    EXPECT_TRUE(store.RenamePlayer(markup->id, "Renamed"));
+    // The SQL-like name is a name like any other, and the tables are there.
+    const int64_t bobby = Player("y'); DROP TABLE runs;--");
+    ASSERT_TRUE(Keep(bobby, 500, 0, level).newBest);
+    ASSERT_EQ(store.Top(level, 10).size(), 1u);
+    EXPECT_EQ(store.Top(level, 10)[0].player, "y'); DROP TABLE runs;--");
+}
+
+TEST_F(TStoreFixture, EachPlayersBestRunIsListedInRankOrder) {
+    const int64_t ada = Player("Ada"), grace = Player("Grace"), alan = Player("Alan");
+    TKeptRun kept = Keep(ada, 900, 1, level);
+    EXPECT_TRUE(kept.newBest);
+    EXPECT_EQ(kept.best.rank, 1);
+    kept = Keep(ada, 950, 0, level);  // slower: not kept, the best stands
+    EXPECT_FALSE(kept.newBest);
+    EXPECT_EQ(kept.best.runTicks, 900);
+    kept = Keep(ada, 900, 0, level);  // as fast, fewer collisions: better
+    EXPECT_TRUE(kept.newBest);
+    EXPECT_EQ(kept.best.collisions, 0);
+    EXPECT_EQ(Keep(grace, 800, 2, level).best.rank, 1);
+    EXPECT_EQ(Keep(alan, 900, 0, level, 2000).best.rank, 3);  // a tie goes to the earlier run
+    Keep(alan, 100, 0, otherLevel);
+
+    const std::vector<TBoardRun> top = store.Top(level, 10);
+    ASSERT_EQ(top.size(), 3u);
+    EXPECT_EQ(top[0].player, "Grace");
+    EXPECT_EQ(top[1].player, "Ada");
+    EXPECT_EQ(top[2].player, "Alan");
+    for (size_t i = 0; i < top.size(); ++i) EXPECT_EQ(top[i].rank, static_cast<int64_t>(i + 1));
+    EXPECT_EQ(store.Top(level, 2).size(), 2u);
+    EXPECT_EQ(store.BestOf(ada, level)->rank, 2);
+    EXPECT_FALSE(store.BestOf(grace, otherLevel));
+    EXPECT_EQ(store.Replay(top[1].id), "replay of 900");
+    EXPECT_FALSE(store.Replay(12345));
+}
+
+TEST_F(TStoreFixture, EverythingKeptIsThereAfterARestartAndALaterSchemaIsLeftAlone) {
+    const int64_t ada = Player("Ada");
+    Keep(ada, 700, 0, level);
+    {
+        TSqliteBoardStore again;
+        std::string problem;
+        ASSERT_TRUE(again.Open(path, problem)) << problem;
+        ASSERT_EQ(again.Top(level, 10).size(), 1u);
+        EXPECT_EQ(again.Top(level, 10)[0].runTicks, 700);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "UPDATE board_meta SET value = 99 WHERE key = 'schema_version'", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    TSqliteBoardStore later;
+    std::string problem;
+    EXPECT_FALSE(later.Open(path, problem));
+    EXPECT_NE(problem.find("made by a later board (schema 99"), std::string::npos) << problem;
+
+    TSqliteBoardStore nowhere;
+    EXPECT_FALSE(nowhere.Open(dir.File("no/such/folder/board.sqlite"), problem));
+    EXPECT_NE(problem.find("no/such/folder"), std::string::npos) << problem;
+}
