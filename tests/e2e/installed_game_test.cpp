@@ -7,8 +7,6 @@
 // edits the player's settings.ini.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,23 +19,11 @@
 #include "tests/support/settings_text.h"
 #include "shell/profile_file.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tree_snapshot.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Every file and folder of a tree with its size and time: what a program
-// that writes nothing there leaves as it was.
-std::map<std::string, std::string> Snapshot(const fs::path& root) {
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-        struct stat info {};
-        ::lstat(entry.path().c_str(), &info);
-        files[entry.path().string()] = std::to_string(info.st_size) + " " + std::to_string(info.st_mtime) + " " +
-                                       std::to_string(info.st_mode);
-    }
-    return files;
-}
 
 struct TInstalledGame : ::testing::Test {
     void SetUp() override {
@@ -76,7 +62,7 @@ struct TInstalledGame : ::testing::Test {
 }  // namespace
 
 TEST_F(TInstalledGame, PlaysFromAReadOnlyTreeAndKeepsThePlayersFilesInThePlayersFolders) {
-    const std::map<std::string, std::string> before = Snapshot(root.Path() / "usr");
+    const std::map<std::string, std::string> before = TreeSnapshot(root.Path() / "usr");
     ASSERT_TRUE(game.Start(Environment(pad.Environment()))) << game.Output();
     TImage menu;
     ASSERT_TRUE(game.Screenshot(menu)) << game.Output();
@@ -90,8 +76,7 @@ TEST_F(TInstalledGame, PlaysFromAReadOnlyTreeAndKeepsThePlayersFilesInThePlayers
     TImage level;
     ASSERT_TRUE(game.Screenshot(level));
     EXPECT_GT(MeanDifference(menu, level), kOtherScreen) << "the level did not start";
-    ASSERT_TRUE(pad.Do("button a 1; wait 40; button a 0; axis leftx 1; wait 450; axis leftx 0; wait 170;"
-                       "axis lefttrigger 1; wait 60; axis lefttrigger 0"));
+    ASSERT_TRUE(pad.PlayLevelOne());
     const fs::path record = Home() / ".local/share/vanto/Records/01_first_swing.replay";
     for (int i = 0; i < 300 && !fs::exists(record); ++i) game.WaitForFrame();
     EXPECT_TRUE(fs::exists(record)) << game.Output();
@@ -100,7 +85,7 @@ TEST_F(TInstalledGame, PlaysFromAReadOnlyTreeAndKeepsThePlayersFilesInThePlayers
     for (const char* problem : {"cannot be made", "could not be saved", "not saved", "cannot be written"}) {
         EXPECT_EQ(game.Output().find(problem), std::string::npos) << game.Output();
     }
-    EXPECT_EQ(Snapshot(root.Path() / "usr"), before) << "the game wrote into its installed tree";
+    EXPECT_EQ(TreeSnapshot(root.Path() / "usr"), before) << "the game wrote into its installed tree";
     // Nothing went to the folder it was started from either.
     EXPECT_FALSE(fs::exists(game.File("Records")));
 
@@ -117,5 +102,5 @@ TEST_F(TInstalledGame, PlaysFromAReadOnlyTreeAndKeepsThePlayersFilesInThePlayers
     TProfileDocument saved;
     ASSERT_TRUE(saved.Load(settingsFile));
     EXPECT_EQ(saved.Get("Sound", "music_vol", ""), "100");
-    EXPECT_EQ(Snapshot(root.Path() / "usr"), before) << "the settings tool wrote into the installed tree";
+    EXPECT_EQ(TreeSnapshot(root.Path() / "usr"), before) << "the settings tool wrote into the installed tree";
 }

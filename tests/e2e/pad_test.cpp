@@ -26,13 +26,6 @@ struct TPadPlay : ::testing::Test {
         ASSERT_TRUE(game.Start(pad.Environment())) << game.Output();
         ASSERT_TRUE(pad.Do("attach")) << game.Output();
     }
-    // Level 1's swing (content/solutions/01_first_swing.txt) through the
-    // pad: A starts the run, the left stick swings right for 29 ticks, and
-    // 11 ticks later the left trigger lets go of the rope.
-    bool PlayLevelOne() {
-        return pad.Do("button a 1; wait 40; button a 0; axis leftx 1; wait 450; axis leftx 0; wait 170;"
-                      "axis lefttrigger 1; wait 60; axis lefttrigger 0");
-    }
     bool Shot(TImage& picture) { return game.Screenshot(picture); }
     bool Said(const std::string& words) const { return game.Output().find(words) != std::string::npos; }
 
@@ -62,7 +55,7 @@ TEST_F(TPadPlay, ThePadWorksTheMenusAndFinishesLevelOneAsARecord) {
     EXPECT_GT(MeanDifference(menu, level), kOtherScreen);
     ASSERT_FALSE(fs::exists(game.File("Records/01_first_swing.replay")));
 
-    ASSERT_TRUE(PlayLevelOne());
+    ASSERT_TRUE(pad.PlayLevelOne());
     // The next level waits for its first key: the record is proved and
     // written by then.
     for (int i = 0; i < 300 && !fs::exists(game.File("Records/01_first_swing.replay")); ++i) game.WaitForFrame();

@@ -76,3 +76,8 @@ bool TVirtualPad::Do(const std::string& lines) {
 bool TVirtualPad::Tap(const std::string& button) {
     return Do("button " + button + " 1; wait 50; button " + button + " 0");
 }
+
+bool TVirtualPad::PlayLevelOne() {
+    return Do("button a 1; wait 40; button a 0; axis leftx 1; wait 450; axis leftx 0; wait 170;"
+              "axis lefttrigger 1; wait 60; axis lefttrigger 0");
+}

@@ -22,6 +22,11 @@ public:
     bool Do(const std::string& lines);
     // Shorthands: a button pressed for a frame's while and let go again.
     bool Tap(const std::string& button);
+    // Level 1's swing (content/solutions/01_first_swing.txt) through the
+    // pad, once the level waits for its run: A starts it, the left stick
+    // swings right for 29 ticks, and 11 ticks later the left trigger lets
+    // go of the rope.
+    bool PlayLevelOne();
 
 private:
     std::string script_;

@@ -9,8 +9,6 @@
 // Wine.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,6 +19,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/settings_text.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tree_snapshot.h"
 
 namespace fs = std::filesystem;
 
@@ -55,16 +54,6 @@ std::string PathLine(const std::string& output) {
 // A Windows path of the Wine prefix as this system opens it.
 fs::path UnixPath(const std::string& windowsPath) {
     return PathLine(RunProgram("WINEDEBUG=-all winepath -u '" + windowsPath + "'").output);
-}
-
-std::map<std::string, std::string> Snapshot(const fs::path& root) {
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-        struct stat info {};
-        ::lstat(entry.path().c_str(), &info);
-        files[entry.path().string()] = std::to_string(info.st_size) + " " + std::to_string(info.st_mtime);
-    }
-    return files;
 }
 
 struct WindowsInstaller : ::testing::Test {
@@ -125,7 +114,7 @@ TEST_F(WindowsInstaller, InstallsPlaysFromProgramFilesKeepsThePlayersFilesAndUni
 
     // Program Files as a player's rights leave it (for root, unchanged is checked).
     ASSERT_EQ(RunProgram("chmod -R a-w '" + programFiles.string() + "'").exitCode, 0);
-    const std::map<std::string, std::string> before = Snapshot(programFiles);
+    const std::map<std::string, std::string> before = TreeSnapshot(programFiles);
 
     TGameSession game;  // started from its own folder, which holds a portable game of its own
     game.UseInstalledPrograms(programFiles / "vanto.exe", programFiles / "vanto_config.exe", appData / "Screenshots");
@@ -146,7 +135,7 @@ TEST_F(WindowsInstaller, InstallsPlaysFromProgramFilesKeepsThePlayersFilesAndUni
     EXPECT_TRUE(fs::exists(record)) << game.Output();
     game.QuitFromLevel();
     EXPECT_EQ(game.WaitForExit(), 0) << game.Output();
-    EXPECT_EQ(Snapshot(programFiles), before) << "the game wrote into Program Files";
+    EXPECT_EQ(TreeSnapshot(programFiles), before) << "the game wrote into Program Files";
 
     // The installed settings tool saves the same settings.ini: a volume out
     // of range comes back in range.
@@ -159,7 +148,7 @@ TEST_F(WindowsInstaller, InstallsPlaysFromProgramFilesKeepsThePlayersFilesAndUni
     TProfileDocument saved;
     ASSERT_TRUE(saved.Load(settingsFile));
     EXPECT_EQ(saved.Get("Sound", "music_vol", ""), "100");
-    EXPECT_EQ(Snapshot(programFiles), before) << "the settings tool wrote into Program Files";
+    EXPECT_EQ(TreeSnapshot(programFiles), before) << "the settings tool wrote into Program Files";
 
     // Uninstalled silently: the program goes, the player's records stay.
     RunProgram("chmod -R u+w '" + programFiles.string() + "'");
