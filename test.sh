@@ -18,6 +18,8 @@
 # - every fuzzer for a bounded time on its seed corpus (built with clang into
 #   build-fuzz/; VANTO_FUZZ_SECONDS each, 30 by default, as many at once as
 #   there are cores).
+# The board's tests meet a PostgreSQL cluster this script starts for them
+# (tools/postgres-cluster.sh) and stops at its end.
 # Any failure or finding fails the run. VANTO_QUICK=1 stops after the first
 # suite for a quick local run; CI runs everything.
 set -euo pipefail
@@ -53,6 +55,12 @@ build_windows_then_load() {
 }
 
 "$root/tools/install-deps.sh"
+# The board's tests keep their runs in a PostgreSQL cluster of their own,
+# in a scratch folder, stopped and removed when this script ends.
+postgres_folder=$(mktemp -d /tmp/vanto-pg.XXXXXX)
+trap '"$root/tools/postgres-cluster.sh" stop "$postgres_folder"' EXIT
+VANTO_TEST_POSTGRES=$("$root/tools/postgres-cluster.sh" start "$postgres_folder")
+export VANTO_TEST_POSTGRES
 "$root/tools/build.sh"
 # The Debian package, which the tests unpack and play as installed.
 "$root/tools/make-package.sh"

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "shell/sha256.h"
@@ -62,6 +63,15 @@ public:
     virtual std::optional<TBoardRun> BestOf(int64_t playerId, const TSha256Digest& level) = 0;
     // The replay of a listed run; none for a run the board does not list.
     virtual std::optional<std::string> Replay(int64_t runId) = 0;
+    virtual std::optional<TBoardPlayer> PlayerNamed(std::string_view name) = 0;
+    // How many players have a run of the level listed.
+    virtual int64_t RunCount(const TSha256Digest& level) = 0;
+
+    // Runs proved elsewhere (a board moved from one store to another, a
+    // benchmark's filler), each with its player's name, kept in one
+    // transaction: a player not yet known is made without a usable token.
+    // False, and nothing kept, when any of them cannot be.
+    virtual bool ImportRuns(const std::vector<std::pair<std::string, TProvedRun>>& runs) = 0;
 };
 
 // Why `name` cannot be a player's name, or empty when it can: 1 to 24

@@ -192,28 +192,35 @@ bool TSqliteBoardStore::RenamePlayer(int64_t playerId, std::string_view name) {
 
 TKeptRun TSqliteBoardStore::Keep(const TProvedRun& run) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    sqlite3* db = db_.get();
-    TKeptRun kept;
-    TTransaction transaction(db);
-    if (!transaction.Open()) return kept;
+    TTransaction transaction(db_.get());
+    if (!transaction.Open()) return {};
+    std::optional<TKeptRun> kept = KeepInTransaction(run);
+    if (!kept || !transaction.Commit()) return {};
+    kept->best.rank = RankOf(kept->best.id);
+    return *kept;
+}
+
+std::optional<TKeptRun> TSqliteBoardStore::KeepInTransaction(const TProvedRun& run) {
     std::optional<TBoardRun> best = RunWhere("WHERE runs.player_id = ?1 AND runs.level = ?2", run.playerId, &run.level);
     const bool faster = !best || run.runTicks < best->runTicks ||
                         (run.runTicks == best->runTicks && run.collisions < best->collisions);
     if (faster) {
-        TStatement store(db,
+        // The new best is a new run (a new id), so that of two equal times
+        // the one reached first stays ahead whatever came later.
+        TStatement remove(db_.get(), "DELETE FROM runs WHERE player_id = ?1 AND level = ?2");
+        remove.Bind(1, run.playerId).Bind(2, run.level);
+        TStatement store(db_.get(),
                          "INSERT INTO runs (player_id, level, run_ticks, collisions, replay, submitted_at) "
-                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (player_id, level) DO UPDATE SET "
-                         "run_ticks = excluded.run_ticks, collisions = excluded.collisions, "
-                         "replay = excluded.replay, submitted_at = excluded.submitted_at");
+                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
         store.Bind(1, run.playerId).Bind(2, run.level).Bind(3, run.runTicks).Bind(4, static_cast<int64_t>(run.collisions));
         store.BindBlob(5, run.replay.data(), run.replay.size()).Bind(6, run.submittedAt);
-        if (store.Step() != SQLITE_DONE) return kept;
+        if (remove.Step() != SQLITE_DONE || store.Step() != SQLITE_DONE) return std::nullopt;
         best = RunWhere("WHERE runs.player_id = ?1 AND runs.level = ?2", run.playerId, &run.level);
     }
-    if (!best || !transaction.Commit()) return {};
+    if (!best) return std::nullopt;
+    TKeptRun kept;
     kept.newBest = faster;
     kept.best = *best;
-    kept.best.rank = RankOf(best->id);
     return kept;
 }
 
@@ -243,6 +250,45 @@ std::optional<std::string> TSqliteBoardStore::Replay(int64_t runId) {
     read.Bind(1, runId);
     if (read.Step() != SQLITE_ROW) return std::nullopt;
     return read.Blob(0);
+}
+
+std::optional<TBoardPlayer> TSqliteBoardStore::PlayerNamed(std::string_view name) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    TStatement find(db_.get(), "SELECT id, name FROM players WHERE name = ?1");
+    find.Bind(1, name);
+    if (find.Step() != SQLITE_ROW) return std::nullopt;
+    return TBoardPlayer{find.Int(0), find.Text(1)};
+}
+
+int64_t TSqliteBoardStore::RunCount(const TSha256Digest& level) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    TStatement count(db_.get(), "SELECT COUNT(*) FROM runs WHERE level = ?1");
+    count.Bind(1, level);
+    return count.Step() == SQLITE_ROW ? count.Int(0) : 0;
+}
+
+bool TSqliteBoardStore::ImportRuns(const std::vector<std::pair<std::string, TProvedRun>>& runs) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    sqlite3* db = db_.get();
+    TTransaction transaction(db);
+    if (!transaction.Open()) return false;
+    for (const auto& [name, given] : runs) {
+        if (!BoardNameProblem(name).empty()) return false;
+        TProvedRun run = given;
+        {
+            // A random token no one holds: the player can be listed, not signed in as.
+            TStatement add(db, "INSERT INTO players (name, token_hash, created_at) VALUES (?1, ?2, ?3) "
+                               "ON CONFLICT DO NOTHING");
+            add.Bind(1, name).Bind(2, BoardTokenHash(NewBoardToken())).Bind(3, run.submittedAt);
+            if (add.Step() != SQLITE_DONE) return false;
+            TStatement find(db, "SELECT id FROM players WHERE name = ?1");
+            find.Bind(1, name);
+            if (find.Step() != SQLITE_ROW) return false;
+            run.playerId = find.Int(0);
+        }
+        if (!KeepInTransaction(run)) return false;
+    }
+    return transaction.Commit();
 }
 
 std::optional<TBoardRun> TSqliteBoardStore::RunWhere(const char* condition, int64_t first, const TSha256Digest* level) {

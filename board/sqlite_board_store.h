@@ -32,6 +32,9 @@ public:
     std::vector<TBoardRun> Top(const TSha256Digest& level, int64_t count) override;
     std::optional<TBoardRun> BestOf(int64_t playerId, const TSha256Digest& level) override;
     std::optional<std::string> Replay(int64_t runId) override;
+    std::optional<TBoardPlayer> PlayerNamed(std::string_view name) override;
+    int64_t RunCount(const TSha256Digest& level) override;
+    bool ImportRuns(const std::vector<std::pair<std::string, TProvedRun>>& runs) override;
 
 private:
     struct TCloser {
@@ -41,6 +44,8 @@ private:
     // The rank of a stored run among its level's.
     int64_t RankOf(int64_t runId);
     std::optional<TBoardRun> RunWhere(const char* condition, int64_t first, const TSha256Digest* level);
+    // Keep's work inside a transaction the caller holds.
+    std::optional<TKeptRun> KeepInTransaction(const TProvedRun& run);
 
     std::unique_ptr<sqlite3, TCloser> db_;
     // One connection, used by one request at a time.

@@ -314,7 +314,14 @@ void WriteReplays(const TCorpus& corpus) {
         run.Game().SetRecorder(nullptr);
         if (bytes.empty()) throw std::runtime_error(std::string("replay ") + seed.name + ": the run did not finish");
         corpus.Write("replay", seed.name, bytes);
+        // The board's fuzzer submits them (its first byte picks the request).
+        corpus.Write("board_request", std::string("submit_") + seed.name, std::string(1, '\0') + bytes);
     }
+    // A new player, a name taken, a count, a name with markup.
+    corpus.Write("board_request", "register.json", "\x01{\"name\":\"Ann\"}");
+    corpus.Write("board_request", "rename_same.json", "\x01{\"name\":\"Renamed\"}");
+    corpus.Write("board_request", "count", "\x02" "10");
+    corpus.Write("board_request", "markup_name", "\x03<b>Eve</b>");
     fs::current_path(before);
 }
 

@@ -21,7 +21,7 @@ seconds=${2:-60}
 shift $(( $# >= 2 ? 2 : 1 ))
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
-  names=(scene image_bmp image_tga image_dds image_png image_jpeg playlist settings tiled_map replay)
+  names=(scene image_bmp image_tga image_dds image_png image_jpeg playlist settings tiled_map replay board_request)
 fi
 
 # A single input may take this long before it counts as a hang. The inputs

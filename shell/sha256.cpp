@@ -110,3 +110,20 @@ std::string TSha256::Hex(const TSha256Digest& digest) {
     }
     return text;
 }
+
+bool TSha256::FromHex(std::string_view hex, TSha256Digest& digest) {
+    if (hex.size() != 2 * digest.size()) return false;
+    const auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    for (size_t i = 0; i < digest.size(); ++i) {
+        const int high = nibble(hex[2 * i]);
+        const int low = nibble(hex[2 * i + 1]);
+        if (high < 0 || low < 0) return false;
+        digest[i] = static_cast<uint8_t>(high * 16 + low);
+    }
+    return true;
+}

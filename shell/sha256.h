@@ -21,6 +21,9 @@ public:
     static TSha256Digest Of(std::string_view bytes);
     // 64 lower-case hexadecimal digits.
     static std::string Hex(const TSha256Digest& digest);
+    // The digest written as 64 hexadecimal digits (either case); false for
+    // anything else.
+    static bool FromHex(std::string_view hex, TSha256Digest& digest);
 
 private:
     void Compress(const uint8_t* block);

@@ -24,6 +24,9 @@ packages=(
   openbox
   # the Debian package and its checks
   dpkg-dev lintian desktop-file-utils appstream
+  # the board (its server, stores and pages) and its tests: a PostgreSQL
+  # cluster of their own, a browser, certificates
+  libcpp-httplib-dev libssl-dev libsqlite3-dev libpqxx-dev postgresql chromium openssl
 )
 packages+=("$@")
 
