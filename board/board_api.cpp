@@ -75,8 +75,19 @@ std::string BoardDate(int64_t secondsSince1970) {
     return text;
 }
 
-TBoardApi::TBoardApi(IBoardStore& store, const TServedLevels& levels, TPlayRules rules, TSubmissionLimits limits)
-    : store_(store), levels_(levels), rules_(std::move(rules)), limits_(limits) {}
+TBoardApi::TBoardApi(IBoardStore& store, const TServedLevels& levels, TPlayRules rules, TSubmissionLimits limits,
+                     int proofsAtOnce)
+    : store_(store),
+      levels_(levels),
+      rules_(std::move(rules)),
+      limits_(limits),
+      proofs_(proofsAtOnce) {}
+
+TSubmissionVerdict TBoardApi::Prove(std::string_view replay) {
+    TSubmissionVerdict verdict;
+    proofs_.Run([&] { verdict = JudgeSubmission(replay, levels_, rules_, limits_); });
+    return verdict;
+}
 
 TBoardAnswer TBoardApi::Error(int status, std::string_view why) { return Json(status, {{"error", why}}); }
 
@@ -119,16 +130,32 @@ TBoardAnswer TBoardApi::Rename(std::string_view token, std::string_view body) {
     return Json(200, {{"name", name}});
 }
 
-TBoardAnswer TBoardApi::Submit(std::string_view token, std::string_view replay) {
+std::optional<int64_t> TBoardApi::SubmitterOf(std::string_view token) {
+    constexpr size_t kRemembered = 100000;
+    const std::string hash = BoardTokenHash(token);
+    {
+        const std::lock_guard<std::mutex> lock(submittersMutex_);
+        const auto known = submitters_.find(hash);
+        if (known != submitters_.end()) return known->second;
+    }
     const std::optional<TBoardPlayer> player = store_.PlayerOfToken(token);
+    if (!player) return std::nullopt;
+    const std::lock_guard<std::mutex> lock(submittersMutex_);
+    if (submitters_.size() >= kRemembered) submitters_.clear();
+    submitters_.emplace(hash, player->id);
+    return player->id;
+}
+
+TBoardAnswer TBoardApi::Submit(std::string_view token, std::string_view replay) {
+    const std::optional<int64_t> player = SubmitterOf(token);
     if (!player) return Error(401, "The board does not know this token.");
-    const TSubmissionVerdict verdict = JudgeSubmission(replay, levels_, rules_, limits_);
+    const TSubmissionVerdict verdict = Prove(replay);
     if (!verdict.accepted) {
         return Json(verdict.refusal.rfind("The replay is larger", 0) == 0 ? 413 : 422,
                     {{"accepted", false}, {"reason", verdict.refusal}});
     }
     TProvedRun run;
-    run.playerId = player->id;
+    run.playerId = *player;
     run.level = verdict.level->digest;
     run.runTicks = verdict.runTicks;
     run.collisions = verdict.collisions;

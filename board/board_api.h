@@ -8,8 +8,10 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "board/board_store.h"
+#include "board/proof_workers.h"
 #include "board/served_levels.h"
 #include "board/submission.h"
 #include "replay/play_rules.h"
@@ -26,7 +28,11 @@ public:
     static constexpr int64_t kLongestTop = 100;
     static constexpr int64_t kDefaultTop = 10;
 
-    TBoardApi(IBoardStore& store, const TServedLevels& levels, TPlayRules rules, TSubmissionLimits limits = {});
+    // Runs are proved on `proofsAtOnce` threads of their own (0: one per
+    // core) at a lower priority; other submissions wait their turn, and
+    // reads are served meanwhile.
+    TBoardApi(IBoardStore& store, const TServedLevels& levels, TPlayRules rules, TSubmissionLimits limits = {},
+              int proofsAtOnce = 0);
 
     TBoardAnswer Levels();
     // A new player from {"name": ...}: the token, shown this once.
@@ -51,11 +57,19 @@ public:
 private:
     // The served level a request names by its digest (64 hex digits).
     const TServedLevel* LevelNamed(std::string_view level) const;
+    TSubmissionVerdict Prove(std::string_view replay);
+    // The player a submission's token names. A token's player never
+    // changes (players are never removed), so what a store answered once is
+    // remembered: a bounded number of tokens, by their hash.
+    std::optional<int64_t> SubmitterOf(std::string_view token);
 
     IBoardStore& store_;
     const TServedLevels& levels_;
     TPlayRules rules_;
     TSubmissionLimits limits_;
+    TProofWorkers proofs_;
+    std::mutex submittersMutex_;
+    std::unordered_map<std::string, int64_t> submitters_;
 };
 
 // A run's time as the game shows it ("0:05.250") and a date as ISO 8601 UTC.

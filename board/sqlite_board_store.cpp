@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <ctime>
+#include <optional>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -86,6 +88,29 @@ TBoardRun RunOf(const TStatement& row) {
     return run;
 }
 
+
+// The run of `condition` (its parameters: ?1 a number, ?2 a level).
+std::optional<TBoardRun> RunWhere(sqlite3* db, const char* condition, int64_t first, const TSha256Digest* level) {
+    const std::string sql = std::string(kRunColumns) + condition;
+    TStatement find(db, sql.c_str());
+    find.Bind(1, first);
+    if (level) find.Bind(2, *level);
+    if (find.Step() != SQLITE_ROW) return std::nullopt;
+    return RunOf(find);
+}
+
+// One more than the runs of its level that come before it in the order.
+int64_t RankOf(sqlite3* db, int64_t runId) {
+    TStatement rank(db,
+                    "SELECT COUNT(*) + 1 FROM runs AS other JOIN runs AS mine ON mine.id = ?1 "
+                    "WHERE other.level = mine.level AND (other.run_ticks, other.collisions, other.submitted_at, other.id) "
+                    "< (mine.run_ticks, mine.collisions, mine.submitted_at, mine.id)");
+    rank.Bind(1, runId);
+    return rank.Step() == SQLITE_ROW ? rank.Int(0) : 0;
+}
+
+constexpr const char* kPlayersBest = "WHERE runs.player_id = ?1 AND runs.level = ?2";
+
 }  // namespace
 
 void TSqliteBoardStore::TCloser::operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -94,12 +119,13 @@ TSqliteBoardStore::TSqliteBoardStore() = default;
 TSqliteBoardStore::~TSqliteBoardStore() = default;
 
 bool TSqliteBoardStore::Open(const std::string& path, std::string& problem) {
+    path_ = path;
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    db_.reset(db);
+    writer_.reset(db);
     if (opened != SQLITE_OK) {
         problem = path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
-        db_.reset();
+        writer_.reset();
         return false;
     }
     sqlite3_busy_timeout(db, 5000);
@@ -107,19 +133,19 @@ bool TSqliteBoardStore::Open(const std::string& path, std::string& problem) {
     if (!Execute(db, "PRAGMA journal_mode=WAL") || !Execute(db, "PRAGMA synchronous=FULL") ||
         !Execute(db, "PRAGMA foreign_keys=ON")) {
         problem = path + ": " + sqlite3_errmsg(db);
-        db_.reset();
+        writer_.reset();
         return false;
     }
     if (!Migrate(problem)) {
         problem = path + ": " + problem;
-        db_.reset();
+        writer_.reset();
         return false;
     }
     return true;
 }
 
 bool TSqliteBoardStore::Migrate(std::string& problem) {
-    sqlite3* db = db_.get();
+    sqlite3* db = writer_.get();
     TTransaction transaction(db);
     if (!transaction.Open()) {
         problem = sqlite3_errmsg(db);
@@ -165,18 +191,65 @@ bool TSqliteBoardStore::Migrate(std::string& problem) {
     return true;
 }
 
+// A reading connection for one call, given back after it. An in-memory
+// store has no second connection to the same data: it reads on the writer's.
+class TSqliteBoardStore::TReader {
+public:
+    explicit TReader(TSqliteBoardStore& store) : store_(store) {
+        if (store.path_ == ":memory:") {
+            shared_ = std::unique_lock<std::mutex>(store.writeMutex_);
+            db_ = store.writer_.get();
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(store.readersMutex_);
+            if (!store.readers_.empty()) {
+                own_ = std::move(store.readers_.back());
+                store.readers_.pop_back();
+            }
+        }
+        if (!own_) {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(store.path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+            own_.reset(db);
+            if (db) sqlite3_busy_timeout(db, 5000);
+        }
+        db_ = own_.get();
+    }
+    ~TReader() {
+        if (!own_) return;
+        const std::lock_guard<std::mutex> lock(store_.readersMutex_);
+        store_.readers_.push_back(std::move(own_));
+    }
+    TReader(const TReader&) = delete;
+    TReader& operator=(const TReader&) = delete;
+    sqlite3* Db() const { return db_; }
+
+private:
+    TSqliteBoardStore& store_;
+    TConnection own_;
+    std::unique_lock<std::mutex> shared_;
+    sqlite3* db_ = nullptr;
+};
+
+struct TSqliteBoardStore::TPendingKeep {
+    const TProvedRun* run = nullptr;
+    std::optional<TKeptRun> kept;
+    bool done = false;
+};
+
 std::string TSqliteBoardStore::AddPlayer(std::string_view name) {
     if (!BoardNameProblem(name).empty()) return {};
-    const std::lock_guard<std::mutex> lock(mutex_);
+    const std::lock_guard<std::mutex> lock(writeMutex_);
     const std::string token = NewBoardToken();
-    TStatement insert(db_.get(), "INSERT INTO players (name, token_hash, created_at) VALUES (?1, ?2, ?3)");
+    TStatement insert(writer_.get(), "INSERT INTO players (name, token_hash, created_at) VALUES (?1, ?2, ?3)");
     insert.Bind(1, name).Bind(2, BoardTokenHash(token)).Bind(3, static_cast<int64_t>(std::time(nullptr)));
     return insert.Step() == SQLITE_DONE ? token : std::string();
 }
 
 std::optional<TBoardPlayer> TSqliteBoardStore::PlayerOfToken(std::string_view token) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    TStatement find(db_.get(), "SELECT id, name FROM players WHERE token_hash = ?1");
+    const TReader reader(*this);
+    TStatement find(reader.Db(), "SELECT id, name FROM players WHERE token_hash = ?1");
     find.Bind(1, BoardTokenHash(token));
     if (find.Step() != SQLITE_ROW) return std::nullopt;
     return TBoardPlayer{find.Int(0), find.Text(1)};
@@ -184,38 +257,67 @@ std::optional<TBoardPlayer> TSqliteBoardStore::PlayerOfToken(std::string_view to
 
 bool TSqliteBoardStore::RenamePlayer(int64_t playerId, std::string_view name) {
     if (!BoardNameProblem(name).empty()) return false;
-    const std::lock_guard<std::mutex> lock(mutex_);
-    TStatement rename(db_.get(), "UPDATE players SET name = ?1 WHERE id = ?2");
+    const std::lock_guard<std::mutex> lock(writeMutex_);
+    TStatement rename(writer_.get(), "UPDATE players SET name = ?1 WHERE id = ?2");
     rename.Bind(1, name).Bind(2, playerId);
-    return rename.Step() == SQLITE_DONE && sqlite3_changes(db_.get()) == 1;
+    return rename.Step() == SQLITE_DONE && sqlite3_changes(writer_.get()) == 1;
 }
 
 TKeptRun TSqliteBoardStore::Keep(const TProvedRun& run) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    TTransaction transaction(db_.get());
-    if (!transaction.Open()) return {};
-    std::optional<TKeptRun> kept = KeepInTransaction(run);
-    if (!kept || !transaction.Commit()) return {};
-    kept->best.rank = RankOf(kept->best.id);
-    return *kept;
+    TPendingKeep mine;
+    mine.run = &run;
+    std::unique_lock<std::mutex> lock(pendingMutex_);
+    pending_.push_back(&mine);
+    while (!mine.done) {
+        if (committing_) {
+            kept_.wait(lock);
+            continue;
+        }
+        // This thread commits everything waiting, its own run among it.
+        committing_ = true;
+        std::vector<TPendingKeep*> batch;
+        batch.swap(pending_);
+        lock.unlock();
+        CommitPending(batch);
+        lock.lock();
+        for (TPendingKeep* keep : batch) keep->done = true;
+        committing_ = false;
+        kept_.notify_all();
+    }
+    return mine.kept.value_or(TKeptRun{});
+}
+
+void TSqliteBoardStore::CommitPending(std::vector<TPendingKeep*>& batch) {
+    const std::lock_guard<std::mutex> lock(writeMutex_);
+    TTransaction transaction(writer_.get());
+    if (!transaction.Open()) return;
+    for (TPendingKeep* keep : batch) keep->kept = KeepInTransaction(*keep->run);
+    if (!transaction.Commit()) {
+        for (TPendingKeep* keep : batch) keep->kept.reset();
+        return;
+    }
+    for (TPendingKeep* keep : batch) {
+        if (keep->kept) keep->kept->best.rank = RankOf(writer_.get(), keep->kept->best.id);
+    }
 }
 
 std::optional<TKeptRun> TSqliteBoardStore::KeepInTransaction(const TProvedRun& run) {
-    std::optional<TBoardRun> best = RunWhere("WHERE runs.player_id = ?1 AND runs.level = ?2", run.playerId, &run.level);
+    sqlite3* db = writer_.get();
+    std::optional<TBoardRun> best = RunWhere(db, kPlayersBest, run.playerId, &run.level);
     const bool faster = !best || run.runTicks < best->runTicks ||
                         (run.runTicks == best->runTicks && run.collisions < best->collisions);
     if (faster) {
         // The new best is a new run (a new id), so that of two equal times
         // the one reached first stays ahead whatever came later.
-        TStatement remove(db_.get(), "DELETE FROM runs WHERE player_id = ?1 AND level = ?2");
+        TStatement remove(db, "DELETE FROM runs WHERE player_id = ?1 AND level = ?2");
         remove.Bind(1, run.playerId).Bind(2, run.level);
-        TStatement store(db_.get(),
+        TStatement store(db,
                          "INSERT INTO runs (player_id, level, run_ticks, collisions, replay, submitted_at) "
                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
         store.Bind(1, run.playerId).Bind(2, run.level).Bind(3, run.runTicks).Bind(4, static_cast<int64_t>(run.collisions));
         store.BindBlob(5, run.replay.data(), run.replay.size()).Bind(6, run.submittedAt);
         if (remove.Step() != SQLITE_DONE || store.Step() != SQLITE_DONE) return std::nullopt;
-        best = RunWhere("WHERE runs.player_id = ?1 AND runs.level = ?2", run.playerId, &run.level);
+        best = RunWhere(db, kPlayersBest, run.playerId, &run.level);
     }
     if (!best) return std::nullopt;
     TKeptRun kept;
@@ -225,9 +327,9 @@ std::optional<TKeptRun> TSqliteBoardStore::KeepInTransaction(const TProvedRun& r
 }
 
 std::vector<TBoardRun> TSqliteBoardStore::Top(const TSha256Digest& level, int64_t count) {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    const TReader reader(*this);
     const std::string sql = std::string(kRunColumns) + "WHERE runs.level = ?1" + kOrder + " LIMIT ?2";
-    TStatement top(db_.get(), sql.c_str());
+    TStatement top(reader.Db(), sql.c_str());
     top.Bind(1, level).Bind(2, count);
     std::vector<TBoardRun> runs;
     while (top.Step() == SQLITE_ROW) {
@@ -238,38 +340,41 @@ std::vector<TBoardRun> TSqliteBoardStore::Top(const TSha256Digest& level, int64_
 }
 
 std::optional<TBoardRun> TSqliteBoardStore::BestOf(int64_t playerId, const TSha256Digest& level) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    std::optional<TBoardRun> best = RunWhere("WHERE runs.player_id = ?1 AND runs.level = ?2", playerId, &level);
-    if (best) best->rank = RankOf(best->id);
+    const TReader reader(*this);
+    // One read transaction: the rank is of the run just read.
+    Execute(reader.Db(), "BEGIN");
+    std::optional<TBoardRun> best = RunWhere(reader.Db(), kPlayersBest, playerId, &level);
+    if (best) best->rank = RankOf(reader.Db(), best->id);
+    Execute(reader.Db(), "COMMIT");
     return best;
 }
 
 std::optional<std::string> TSqliteBoardStore::Replay(int64_t runId) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    TStatement read(db_.get(), "SELECT replay FROM runs WHERE id = ?1");
+    const TReader reader(*this);
+    TStatement read(reader.Db(), "SELECT replay FROM runs WHERE id = ?1");
     read.Bind(1, runId);
     if (read.Step() != SQLITE_ROW) return std::nullopt;
     return read.Blob(0);
 }
 
 std::optional<TBoardPlayer> TSqliteBoardStore::PlayerNamed(std::string_view name) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    TStatement find(db_.get(), "SELECT id, name FROM players WHERE name = ?1");
+    const TReader reader(*this);
+    TStatement find(reader.Db(), "SELECT id, name FROM players WHERE name = ?1");
     find.Bind(1, name);
     if (find.Step() != SQLITE_ROW) return std::nullopt;
     return TBoardPlayer{find.Int(0), find.Text(1)};
 }
 
 int64_t TSqliteBoardStore::RunCount(const TSha256Digest& level) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    TStatement count(db_.get(), "SELECT COUNT(*) FROM runs WHERE level = ?1");
+    const TReader reader(*this);
+    TStatement count(reader.Db(), "SELECT COUNT(*) FROM runs WHERE level = ?1");
     count.Bind(1, level);
     return count.Step() == SQLITE_ROW ? count.Int(0) : 0;
 }
 
 bool TSqliteBoardStore::ImportRuns(const std::vector<std::pair<std::string, TProvedRun>>& runs) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    sqlite3* db = db_.get();
+    const std::lock_guard<std::mutex> lock(writeMutex_);
+    sqlite3* db = writer_.get();
     TTransaction transaction(db);
     if (!transaction.Open()) return false;
     for (const auto& [name, given] : runs) {
@@ -289,25 +394,4 @@ bool TSqliteBoardStore::ImportRuns(const std::vector<std::pair<std::string, TPro
         if (!KeepInTransaction(run)) return false;
     }
     return transaction.Commit();
-}
-
-std::optional<TBoardRun> TSqliteBoardStore::RunWhere(const char* condition, int64_t first, const TSha256Digest* level) {
-    const std::string sql = std::string(kRunColumns) + condition;
-    TStatement find(db_.get(), sql.c_str());
-    find.Bind(1, first);
-    if (level) find.Bind(2, *level);
-    if (find.Step() != SQLITE_ROW) return std::nullopt;
-    return RunOf(find);
-}
-
-int64_t TSqliteBoardStore::RankOf(int64_t runId) {
-    // One more than the runs of its level that come before it in the order.
-    TStatement rank(db_.get(),
-                    "SELECT COUNT(*) + 1 FROM runs AS other JOIN runs AS mine ON mine.id = ?1 "
-                    "WHERE other.level = mine.level AND (other.run_ticks < mine.run_ticks OR "
-                    "(other.run_ticks = mine.run_ticks AND (other.collisions < mine.collisions OR "
-                    "(other.collisions = mine.collisions AND (other.submitted_at < mine.submitted_at OR "
-                    "(other.submitted_at = mine.submitted_at AND other.id < mine.id))))))");
-    rank.Bind(1, runId);
-    return rank.Step() == SQLITE_ROW ? rank.Int(0) : 0;
 }

@@ -1,12 +1,16 @@
 // A board's store in one SQLite file, the embedded default: write-ahead
 // logging, every commit synced to the disk before the answer, the schema
 // made and brought up to date by the board itself (a version in the file),
-// every query with bound parameters.
+// every query with bound parameters. Runs kept at the same moment share
+// one commit (one sync to the disk); reads go on meanwhile on connections of
+// their own.
 #pragma once
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "board/board_store.h"
 
@@ -40,14 +44,28 @@ private:
     struct TCloser {
         void operator()(sqlite3* db) const;
     };
-    bool Migrate(std::string& problem);
-    // The rank of a stored run among its level's.
-    int64_t RankOf(int64_t runId);
-    std::optional<TBoardRun> RunWhere(const char* condition, int64_t first, const TSha256Digest* level);
-    // Keep's work inside a transaction the caller holds.
-    std::optional<TKeptRun> KeepInTransaction(const TProvedRun& run);
+    using TConnection = std::unique_ptr<sqlite3, TCloser>;
+    class TReader;
+    struct TPendingKeep;
 
-    std::unique_ptr<sqlite3, TCloser> db_;
-    // One connection, used by one request at a time.
-    std::mutex mutex_;
+    bool Migrate(std::string& problem);
+    // One run's keeping inside the transaction the committer holds.
+    std::optional<TKeptRun> KeepInTransaction(const TProvedRun& run);
+    // Keeps every run waiting, in one transaction and one sync to the disk.
+    void CommitPending(std::vector<TPendingKeep*>& batch);
+
+    std::string path_;
+    // The one connection that writes, used by one writer at a time.
+    TConnection writer_;
+    std::mutex writeMutex_;
+    // Runs to keep wait here while another thread commits; the next
+    // committer takes them all at once.
+    std::mutex pendingMutex_;
+    std::condition_variable kept_;
+    std::vector<TPendingKeep*> pending_;
+    bool committing_ = false;
+    // Reading connections not in use: write-ahead logging lets them read
+    // while the writer writes.
+    std::mutex readersMutex_;
+    std::vector<TConnection> readers_;
 };

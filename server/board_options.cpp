@@ -16,7 +16,8 @@ const char kBoardUsage[] =
     "  --certificate FILE --key FILE\n"
     "                             serve HTTPS with this PEM certificate and key; plain HTTP\n"
     "                             is served on a loopback address only\n"
-    "  --threads N                requests served at once (default: two per core)\n"
+    "  --threads N                connections served at once (default 32)\n"
+    "  --proofs N                 runs proved at once (default: one per core)\n"
     "  --timeout SECONDS          how long a client may pause mid-request (default 10)\n"
     "  --requests-per-minute N    requests per address (default 600; 0: no limit)\n"
     "  --writes-per-minute N      submissions, new players and names per address and per\n"
@@ -74,13 +75,15 @@ bool ParseBoardOptions(const std::vector<std::string>& arguments, const std::str
             options.server.privateKey = value;
         } else if (option == "--threads" && Number(value, 1, number) && number <= 1024) {
             options.server.threads = static_cast<int>(number);
+        } else if (option == "--proofs" && Number(value, 1, number) && number <= 1024) {
+            options.proofs = static_cast<int>(number);
         } else if (option == "--timeout" && Number(value, 1, number) && number <= 3600) {
             options.server.timeoutSeconds = static_cast<int>(number);
         } else if (option == "--requests-per-minute" && Number(value, 0, number)) {
             options.server.requestsPerMinute = number;
         } else if (option == "--writes-per-minute" && Number(value, 0, number)) {
             options.server.writesPerMinute = number;
-        } else if (option == "--threads" || option == "--timeout" || option == "--requests-per-minute" ||
+        } else if (option == "--threads" || option == "--proofs" || option == "--timeout" || option == "--requests-per-minute" ||
                    option == "--writes-per-minute") {
             problem = option + " takes a whole number, not " + value + ".";
             return false;

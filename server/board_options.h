@@ -15,6 +15,8 @@ struct TBoardProgramOptions {
     // Level folders served beside the campaign's.
     std::vector<std::string> levelFolders;
     bool campaign = true;
+    // Runs proved at once (0: one per core).
+    int proofs = 0;
     TBoardServerOptions server;
     bool help = false;
 };

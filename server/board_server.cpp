@@ -1,6 +1,7 @@
 #include "server/board_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +10,17 @@
 #include <utility>
 
 namespace {
+
+// The library listens with a backlog of 5 connections, fixed when Debian
+// built it: a burst of new clients beyond it has its connections dropped,
+// and their systems try again only a second later. The listening socket is
+// the library's (protected); listening on it again widens the backlog.
+template <typename TBase>
+class TWideBacklog final : public TBase {
+public:
+    using TBase::TBase;
+    void WidenBacklog() { ::listen(this->svr_sock_, SOMAXCONN); }
+};
 
 constexpr char kTooMany[] = "Too many requests; try again in ";
 
@@ -52,7 +64,8 @@ bool TBoardServer::Bind(std::string& problem) {
             problem = "HTTPS needs both a certificate and its private key.";
             return false;
         }
-        auto https = std::make_unique<httplib::SSLServer>(options_.certificate.c_str(), options_.privateKey.c_str());
+        auto https =
+            std::make_unique<TWideBacklog<httplib::SSLServer>>(options_.certificate.c_str(), options_.privateKey.c_str());
         if (!https->is_valid()) {
             problem = "The certificate " + options_.certificate + " or its key " + options_.privateKey +
                       " cannot be used (missing, unreadable or not a matching PEM pair).";
@@ -65,15 +78,16 @@ bool TBoardServer::Bind(std::string& problem) {
                       options_.host + " over HTTPS.";
             return false;
         }
-        http_ = std::make_unique<httplib::Server>();
+        http_ = std::make_unique<TWideBacklog<httplib::Server>>();
     }
-    const int threads =
-        options_.threads > 0 ? options_.threads : static_cast<int>(std::max(2u, 2 * std::thread::hardware_concurrency()));
+    const int threads = std::max(1, options_.threads);
     // The library takes the pool and deletes it when the server goes.
     http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     http_->set_payload_max_length(api_.Limits().maxBytes);
     http_->set_read_timeout(options_.timeoutSeconds, 0);
     http_->set_write_timeout(options_.timeoutSeconds, 0);
+    // Answers go out at once, not held back to be joined with more.
+    http_->set_tcp_nodelay(true);
     http_->set_keep_alive_timeout(5);
     http_->set_keep_alive_max_count(100);
     Route();
@@ -81,6 +95,10 @@ bool TBoardServer::Bind(std::string& problem) {
         port_ = http_->bind_to_any_port(options_.host);
     } else {
         port_ = http_->bind_to_port(options_.host, options_.port) ? options_.port : -1;
+    }
+    if (port_ > 0) {
+        if (auto* wide = dynamic_cast<TWideBacklog<httplib::Server>*>(http_.get())) wide->WidenBacklog();
+        if (auto* wide = dynamic_cast<TWideBacklog<httplib::SSLServer>*>(http_.get())) wide->WidenBacklog();
     }
     if (port_ <= 0) {
         problem = "Cannot listen on " + options_.host + ":" + std::to_string(options_.port) +

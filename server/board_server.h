@@ -21,8 +21,9 @@ struct TBoardServerOptions {
     // HTTPS when both are given (PEM files).
     std::string certificate;
     std::string privateKey;
-    // The requests served at once (each proof takes one): 0 for two per core.
-    int threads = 0;
+    // The connections served at once (a kept-alive connection holds one
+    // while it is open); proofs are bounded apart (TBoardApi).
+    int threads = 32;
     // Seconds a client may take to send (or to take) the next part of a request.
     int timeoutSeconds = 10;
     // Requests of any kind per address, per minute.

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vanto_board: %s\n", problem.c_str());
         return 1;
     }
-    TBoardApi api(*store, levels, ShippedPlayRules());
+    TBoardApi api(*store, levels, ShippedPlayRules(), TSubmissionLimits{}, options.proofs);
     TBoardServer server(api, options.server);
     if (!server.Bind(problem)) {
         std::fprintf(stderr, "vanto_board: %s\n", problem.c_str());

@@ -1,61 +1,88 @@
-// The board's embedded store: players known by the hash of their token
-// alone, names unique and bounded, one best run per player and level in
-// rank order, all kept across a restart, and a file of a later schema left
-// alone.
+// The board's stores, the embedded file and a PostgreSQL database alike:
+// players known by the hash of their token alone, names unique and bounded,
+// one best run per player and level in rank order, all kept across a
+// restart, and a store of a later schema left alone.
+#include "board/postgres_board_store.h"
 #include "board/sqlite_board_store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_database.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-struct TStoreFixture : ::testing::Test {
+// The parameter: true for PostgreSQL.
+struct TStoreFixture : ::testing::TestWithParam<bool> {
     void SetUp() override {
+        if (GetParam() && !database.Available()) GTEST_SKIP() << "no PostgreSQL cluster (VANTO_TEST_POSTGRES)";
         std::string problem;
-        ASSERT_TRUE(store.Open(path, problem)) << problem;
+        store = Open(problem);
+        ASSERT_TRUE(store) << problem;
         level[0] = 1;
         otherLevel[0] = 2;
     }
+    // Another store on the same file or database.
+    std::unique_ptr<IBoardStore> Open(std::string& problem) const {
+        if (GetParam()) {
+            auto postgres = std::make_unique<TPostgresBoardStore>();
+            if (!postgres->Open(database.Connection(), problem)) return nullptr;
+            return postgres;
+        }
+        auto sqlite = std::make_unique<TSqliteBoardStore>();
+        if (!sqlite->Open(path, problem)) return nullptr;
+        return sqlite;
+    }
     int64_t Player(const std::string& name) {
-        const std::string token = store.AddPlayer(name);
+        const std::string token = store->AddPlayer(name);
         EXPECT_FALSE(token.empty()) << name;
-        const std::optional<TBoardPlayer> player = store.PlayerOfToken(token);
+        const std::optional<TBoardPlayer> player = store->PlayerOfToken(token);
         return player ? player->id : 0;
     }
     TKeptRun Keep(int64_t player, int64_t ticks, int32_t collisions, const TSha256Digest& on, int64_t at = 1000) {
-        return store.Keep({player, on, ticks, collisions, "replay of " + std::to_string(ticks), at});
+        return store->Keep({player, on, ticks, collisions, "replay of " + std::to_string(ticks), at});
     }
 
     TTempDir dir;
     std::string path = dir.File("board.sqlite");
-    TSqliteBoardStore store;
+    TScratchDatabase database;
+    std::unique_ptr<IBoardStore> store;
     TSha256Digest level{};
     TSha256Digest otherLevel{};
 };
 
+std::string StorageName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "PostgreSQL" : "SQLite"; }
+
 }  // namespace
 
-TEST_F(TStoreFixture, APlayerIsANameAndATokenOfWhichOnlyTheHashIsKept) {
-    const std::string token = store.AddPlayer("Ada");
+TEST_P(TStoreFixture, APlayerIsANameAndATokenOfWhichOnlyTheHashIsKept) {
+    const std::string token = store->AddPlayer("Ada");
     ASSERT_EQ(token.size(), 64u);
-    EXPECT_NE(store.AddPlayer("Grace"), token);
-    const std::optional<TBoardPlayer> ada = store.PlayerOfToken(token);
+    EXPECT_NE(store->AddPlayer("Grace"), token);
+    const std::optional<TBoardPlayer> ada = store->PlayerOfToken(token);
     ASSERT_TRUE(ada);
     EXPECT_EQ(ada->name, "Ada");
-    EXPECT_FALSE(store.PlayerOfToken(std::string(64, '0')));
-    EXPECT_FALSE(store.PlayerOfToken(""));
+    EXPECT_FALSE(store->PlayerOfToken(std::string(64, '0')));
+    EXPECT_FALSE(store->PlayerOfToken(""));
     // Neither the file nor its log holds the token itself.
-    for (const char* file : {"board.sqlite", "board.sqlite-wal"}) {
-        EXPECT_EQ(TTempDir::ReadFile(dir.File(file)).find(token), std::string::npos) << file;
+    if (!GetParam()) {
+        for (const char* file : {"board.sqlite", "board.sqlite-wal"}) {
+            EXPECT_EQ(TTempDir::ReadFile(dir.File(file)).find(token), std::string::npos) << file;
+        }
+    } else {
+        pqxx::connection connection(database.Connection());
+        pqxx::read_transaction work(connection);
+        EXPECT_EQ(work.exec_params1("SELECT COUNT(*) FROM players WHERE token_hash = $1", token)[0].as<int>(), 0);
+        EXPECT_EQ(work.exec_params1("SELECT COUNT(*) FROM players WHERE token_hash = $1", BoardTokenHash(token))[0].as<int>(), 1);
     }
 }
 
-TEST_F(TStoreFixture, NamesAreBoundedPrintableAndUniqueWhateverTheirCase) {
+TEST_P(TStoreFixture, NamesAreBoundedPrintableAndUniqueWhateverTheirCase) {
     struct TCase {
         std::string name;
         bool allowed;
@@ -67,22 +94,22 @@ TEST_F(TStoreFixture, NamesAreBoundedPrintableAndUniqueWhateverTheirCase) {
                            TCase{"x'); DROP TABLE runs;--", true}, TCase{"<b>bold</b>", true}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(BoardNameProblem(c.name).empty(), c.allowed) << BoardNameProblem(c.name);
-        EXPECT_EQ(!store.AddPlayer(c.name).empty(), c.allowed);
+        EXPECT_EQ(!store->AddPlayer(c.name).empty(), c.allowed);
     }
-    EXPECT_TRUE(store.AddPlayer("A").empty()) << "\"a\" is taken";
-    const std::optional<TBoardPlayer> markup = store.PlayerOfToken(store.AddPlayer("Other"));
+    EXPECT_TRUE(store->AddPlayer("A").empty()) << "\"a\" is taken";
+    const std::optional<TBoardPlayer> markup = store->PlayerOfToken(store->AddPlayer("Other"));
     ASSERT_TRUE(markup);
-    EXPECT_FALSE(store.RenamePlayer(markup->id, "<B>BOLD</B>"));
-    EXPECT_FALSE(store.RenamePlayer(markup->id, ""));
-    EXPECT_TRUE(store.RenamePlayer(markup->id, "Renamed"));
+    EXPECT_FALSE(store->RenamePlayer(markup->id, "<B>BOLD</B>"));
+    EXPECT_FALSE(store->RenamePlayer(markup->id, ""));
+    EXPECT_TRUE(store->RenamePlayer(markup->id, "Renamed"));
     // The SQL-like name is a name like any other, and the tables are there.
     const int64_t bobby = Player("y'); DROP TABLE runs;--");
     ASSERT_TRUE(Keep(bobby, 500, 0, level).newBest);
-    ASSERT_EQ(store.Top(level, 10).size(), 1u);
-    EXPECT_EQ(store.Top(level, 10)[0].player, "y'); DROP TABLE runs;--");
+    ASSERT_EQ(store->Top(level, 10).size(), 1u);
+    EXPECT_EQ(store->Top(level, 10)[0].player, "y'); DROP TABLE runs;--");
 }
 
-TEST_F(TStoreFixture, EachPlayersBestRunIsListedInRankOrder) {
+TEST_P(TStoreFixture, EachPlayersBestRunIsListedInRankOrder) {
     const int64_t ada = Player("Ada"), grace = Player("Grace"), alan = Player("Alan");
     TKeptRun kept = Keep(ada, 900, 1, level);
     EXPECT_TRUE(kept.newBest);
@@ -97,41 +124,72 @@ TEST_F(TStoreFixture, EachPlayersBestRunIsListedInRankOrder) {
     EXPECT_EQ(Keep(alan, 900, 0, level, 2000).best.rank, 3);  // a tie goes to the earlier run
     Keep(alan, 100, 0, otherLevel);
 
-    const std::vector<TBoardRun> top = store.Top(level, 10);
+    const std::vector<TBoardRun> top = store->Top(level, 10);
     ASSERT_EQ(top.size(), 3u);
     EXPECT_EQ(top[0].player, "Grace");
     EXPECT_EQ(top[1].player, "Ada");
     EXPECT_EQ(top[2].player, "Alan");
     for (size_t i = 0; i < top.size(); ++i) EXPECT_EQ(top[i].rank, static_cast<int64_t>(i + 1));
-    EXPECT_EQ(store.Top(level, 2).size(), 2u);
-    EXPECT_EQ(store.BestOf(ada, level)->rank, 2);
-    EXPECT_FALSE(store.BestOf(grace, otherLevel));
-    EXPECT_EQ(store.Replay(top[1].id), "replay of 900");
-    EXPECT_FALSE(store.Replay(12345));
+    EXPECT_EQ(store->Top(level, 2).size(), 2u);
+    EXPECT_EQ(store->BestOf(ada, level)->rank, 2);
+    EXPECT_FALSE(store->BestOf(grace, otherLevel));
+    EXPECT_EQ(store->Replay(top[1].id), "replay of 900");
+    EXPECT_FALSE(store->Replay(12345));
 }
 
-TEST_F(TStoreFixture, EverythingKeptIsThereAfterARestartAndALaterSchemaIsLeftAlone) {
+TEST_P(TStoreFixture, EverythingKeptIsThereAfterARestartAndALaterSchemaIsLeftAlone) {
     const int64_t ada = Player("Ada");
     Keep(ada, 700, 0, level);
-    {
-        TSqliteBoardStore again;
-        std::string problem;
-        ASSERT_TRUE(again.Open(path, problem)) << problem;
-        ASSERT_EQ(again.Top(level, 10).size(), 1u);
-        EXPECT_EQ(again.Top(level, 10)[0].runTicks, 700);
-    }
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "UPDATE board_meta SET value = 99 WHERE key = 'schema_version'", nullptr, nullptr,
-                           nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
-    TSqliteBoardStore later;
     std::string problem;
-    EXPECT_FALSE(later.Open(path, problem));
+    {
+        const std::unique_ptr<IBoardStore> again = Open(problem);
+        ASSERT_TRUE(again) << problem;
+        ASSERT_EQ(again->Top(level, 10).size(), 1u);
+        EXPECT_EQ(again->Top(level, 10)[0].runTicks, 700);
+        EXPECT_EQ(again->PlayerNamed("ADA")->id, ada);
+    }
+    if (GetParam()) {
+        pqxx::connection connection(database.Connection());
+        pqxx::work work(connection);
+        work.exec("UPDATE board_meta SET value = 99 WHERE key = 'schema_version'");
+        work.commit();
+    } else {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "UPDATE board_meta SET value = 99 WHERE key = 'schema_version'", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    EXPECT_FALSE(Open(problem));
     EXPECT_NE(problem.find("made by a later board (schema 99"), std::string::npos) << problem;
+}
 
+TEST_P(TStoreFixture, ImportedRunsAreKeptInOneGoWithTheirPlayers) {
+    const int64_t ada = Player("Ada");
+    Keep(ada, 700, 0, level);
+    std::vector<std::pair<std::string, TProvedRun>> runs;
+    for (int i = 0; i < 50; ++i) runs.push_back({"Imported " + std::to_string(i), {0, level, 600 + i, 0, "r", 5}});
+    runs.push_back({"ada", {0, level, 650, 0, "r", 5}});  // Ada's, faster than hers
+    runs.push_back({"Imported 0", {0, level, 900, 0, "r", 5}});  // slower than the first: not kept
+    ASSERT_TRUE(store->ImportRuns(runs));
+    EXPECT_EQ(store->RunCount(level), 51);
+    EXPECT_EQ(store->RunCount(otherLevel), 0);
+    EXPECT_EQ(store->BestOf(ada, level)->runTicks, 650);
+    EXPECT_EQ(store->Top(level, 1)[0].player, "Imported 0");
+    EXPECT_EQ(store->Top(level, 1)[0].runTicks, 600);
+    // One name not allowed: nothing of the batch is kept.
+    ASSERT_FALSE(store->ImportRuns({{"New one", {0, otherLevel, 1, 0, "r", 5}}, {"", {0, otherLevel, 1, 0, "r", 5}}}));
+    EXPECT_EQ(store->RunCount(otherLevel), 0);
+    EXPECT_FALSE(store->PlayerNamed("New one"));
+}
+
+TEST(SqliteBoardStore, AFolderThatCannotHoldTheFileIsNamed) {
+    TTempDir dir;
     TSqliteBoardStore nowhere;
+    std::string problem;
     EXPECT_FALSE(nowhere.Open(dir.File("no/such/folder/board.sqlite"), problem));
     EXPECT_NE(problem.find("no/such/folder"), std::string::npos) << problem;
 }
+
+INSTANTIATE_TEST_SUITE_P(Storage, TStoreFixture, ::testing::Values(false, true), StorageName);
