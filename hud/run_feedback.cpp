@@ -108,6 +108,14 @@ void TRunFeedback::Drawn(const TGame& world, TDrawLayer layer, IGameRenderer& re
 
 void TRunFeedback::OnDeath() { flashLeft_ = kFlashSeconds; }
 
+void TRunFeedback::ShowWorldRank(int64_t rank) {
+    if (hasSummary_ && summary_.newRecord) {
+        summary_.worldRank = rank;
+    } else {
+        ShowNotice("World #" + std::to_string(rank));
+    }
+}
+
 void TRunFeedback::OnCollisionLimit(int32_t allowed) {
     notice_ = "More than " + std::to_string(allowed) + " collisions - back to the start";
     noticeLeft_ = kNoticeSeconds;
@@ -192,8 +200,10 @@ void TRunFeedback::Draw(IGameRenderer& renderer, int width, int height) const {
     lines[count++] = figures;
     if (summary_.newRecord) {
         colours[count] = kGold;
-        lines[count++] = summary_.previousBest >= 0.0 ? "New record! (was " + FormatSeconds(summary_.previousBest) + ")"
-                                                      : std::string("New record!");
+        lines[count] = summary_.previousBest >= 0.0 ? "New record! (was " + FormatSeconds(summary_.previousBest) + ")"
+                                                    : std::string("New record!");
+        if (summary_.worldRank > 0) lines[count] += "   World #" + std::to_string(summary_.worldRank);
+        ++count;
     }
 
     int widest = 0;

@@ -27,6 +27,9 @@ struct TLevelSummary {
     // and the record it beat in seconds (below 0: there was none).
     bool newRecord = false;
     double previousBest = -1.0;
+    // The new record's rank on the board of the world's times, once it
+    // answers (0 until then, or without a board).
+    int64_t worldRank = 0;
 };
 
 class TRunFeedback final : public IWorldObserver {
@@ -50,6 +53,9 @@ public:
     // A line of text for the player, shown for a while.
     void ShowNotice(const std::string& text);
     void OnLevelFinished(const TLevelSummary& summary);
+    // The board took the new record at `rank`: told with the figures while
+    // they are shown, else as a notice.
+    void ShowWorldRank(int64_t rank);
     // The level's run starts: the figures of the level before go.
     void OnRunStarted();
     // Frame time passes: the flash fades, a notice runs out.

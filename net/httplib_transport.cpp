@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "net/system_transport.h"
+
 THttplibTransport::THttplibTransport() = default;
 THttplibTransport::~THttplibTransport() = default;
 
@@ -76,3 +78,5 @@ THttpAnswer THttplibTransport::Exchange(const THttpRequest& request) {
     answer.body = std::move(body);
     return answer;
 }
+
+std::unique_ptr<IHttpTransport> MakeSystemHttpTransport() { return std::make_unique<THttplibTransport>(); }

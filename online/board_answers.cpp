@@ -103,6 +103,14 @@ bool ReadBoardNewPlayer(std::string_view text, TBoardNewPlayer& player, std::str
     return true;
 }
 
+bool ReadBoardName(std::string_view text, std::string& name, std::string& problem) {
+    const json answer = Parse(text);
+    problem = kNotReadable;
+    if (!answer.is_object() || !Text(answer, "name", name)) return false;
+    problem.clear();
+    return true;
+}
+
 std::string BoardErrorOf(std::string_view text) {
     const json answer = Parse(text);
     std::string error;

@@ -37,5 +37,6 @@ bool ReadBoardSubmitted(std::string_view json, TBoardSubmitted& submitted, std::
 bool ReadBoardTop(std::string_view json, std::vector<TBoardListedRun>& runs, std::string& problem);
 bool ReadBoardRun(std::string_view json, TBoardListedRun& run, std::string& problem);
 bool ReadBoardNewPlayer(std::string_view json, TBoardNewPlayer& player, std::string& problem);
+bool ReadBoardName(std::string_view json, std::string& name, std::string& problem);
 // The "error" of an answer the board refused, when it says one.
 std::string BoardErrorOf(std::string_view json);

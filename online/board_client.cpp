@@ -105,20 +105,42 @@ int TBoardClient::Pending() const {
     return pending_;
 }
 
-void TBoardClient::Register(const std::string& name, std::function<void(const TBoardResult<TBoardNewPlayer>&)> done) {
-    THttpRequest request;
-    request.method = "POST";
-    request.path = "/api/players";
-    // A name is printable ASCII: only its quotes and backslashes need escaping in JSON.
+namespace {
+
+// {"name": ...}: a name is printable ASCII, so only its quotes and
+// backslashes need escaping in JSON.
+std::string NameBody(const std::string& name) {
     std::string quoted;
     for (const char c : name) {
         if (c == '"' || c == '\\') quoted += '\\';
         quoted += c;
     }
-    request.body = "{\"name\":\"" + quoted + "\"}";
+    return "{\"name\":\"" + quoted + "\"}";
+}
+
+}  // namespace
+
+void TBoardClient::Register(const std::string& name, std::function<void(const TBoardResult<TBoardNewPlayer>&)> done) {
+    THttpRequest request;
+    request.method = "POST";
+    request.path = "/api/players";
+    request.body = NameBody(name);
     request.contentType = "application/json";
     Queue(std::move(request), [done = std::move(done)](const THttpAnswer& answer) {
         done(Read<TBoardNewPlayer>(answer, 201, ReadBoardNewPlayer));
+    });
+}
+
+void TBoardClient::Rename(const std::string& token, const std::string& name,
+                          std::function<void(const TBoardResult<std::string>&)> done) {
+    THttpRequest request;
+    request.method = "PUT";
+    request.path = "/api/players/me";
+    request.headers = {{"Authorization", "Bearer " + token}};
+    request.body = NameBody(name);
+    request.contentType = "application/json";
+    Queue(std::move(request), [done = std::move(done)](const THttpAnswer& answer) {
+        done(Read<std::string>(answer, 200, ReadBoardName));
     });
 }
 

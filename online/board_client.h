@@ -43,6 +43,8 @@ public:
     TBoardClient& operator=(const TBoardClient&) = delete;
 
     void Register(const std::string& name, std::function<void(const TBoardResult<TBoardNewPlayer>&)> done);
+    // The player's new name there.
+    void Rename(const std::string& token, const std::string& name, std::function<void(const TBoardResult<std::string>&)> done);
     void Submit(const std::string& token, std::string replay, std::function<void(const TBoardResult<TBoardSubmitted>&)> done);
     void Top(const std::string& levelDigest, int count,
              std::function<void(const TBoardResult<std::vector<TBoardListedRun>>&)> done);

@@ -21,8 +21,8 @@ public:
     // The identity kept for this board, if any. A file that cannot be read is as none.
     std::optional<TBoardIdentity> For(const std::string& address) const;
     // Keeps `identity`, in place of any other for its address. The file is
-    // written anew (the whole, then renamed over the old) and only its owner
-    // may read it. False, with why, when it cannot be.
+    // written anew and only its owner may read it (online/tab_file.h).
+    // False, with why, when it cannot be.
     bool Keep(const TBoardIdentity& identity, std::string& problem) const;
 
     // The file's name in the configuration folder.

@@ -1,6 +1,7 @@
 #include "program/game_app.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "audio/sound.h"
@@ -31,6 +32,8 @@
 #include "shell/settings.h"
 #include "sim/game.h"
 #include "records/record_keeper.h"
+#include "online/board_link.h"
+#include "net/system_transport.h"
 #include "replay/replay_viewer.h"
 
 namespace {
@@ -151,6 +154,11 @@ int RunGame(const TGameRunOptions& options) {
     game.AddObserver(&records);
     game.AddObserver(&feedback);
     game.AddObserver(&hudExtras);
+    // The board of the world's times, when [Online] names one: new records
+    // go to it and their rank comes back over the next level.
+    TBoardLink board(records, feedback, (std::filesystem::path(ConfigFolder()) / TBoardTokens::kFileName).string(),
+                     (std::filesystem::path(RecordsFolder()) / TSentRecords::kFileName).string(), MakeSystemHttpTransport);
+    game.AddObserver(&board);
 
     // The records screen plays replays through the game's own drawing, the
     // player aids and the HUD over them as over a game.
@@ -158,6 +166,7 @@ int RunGame(const TGameRunOptions& options) {
     THudExtras viewerHud;
     TReplayViewer viewer(clock, TReplayViewer::TLinks{&window, &renderer, &levelTextures, {&viewerFeedback, &viewerHud}});
     records.Configure(settings.Records());
+    board.Configure(settings.Online());
     menu.SetRecords(&records, &viewer);
 
     // How far the player has come, for "Continue" and the level choice:

@@ -74,6 +74,10 @@ constexpr TSettingKey ghostKey{"Keys", "ghost", "34"};
 constexpr TSettingKey keepRecords{"Records", "keep", "0"};
 constexpr TSettingKey ghost{"Records", "ghost", "0"};
 
+constexpr TSettingKey board{"Online", "board", ""};
+constexpr TSettingKey boardName{"Online", "name", ""};
+constexpr TSettingKey sendRecords{"Online", "send_records", "0"};
+
 constexpr TSettingKey forgiving{"Menu", "forgiving", "0"};
 constexpr TSettingKey levelSelect{"Menu", "level_select", "0"};
 constexpr TSettingKey openAll{"Menu", "open_all", "0"};
@@ -92,6 +96,7 @@ const std::vector<TSettingKey> kAllKeys = {
     key::stopSong, key::startGame, key::reset, key::ghostKey,
     key::keepRecords, key::ghost,
     key::forgiving, key::levelSelect, key::openAll, key::controls,
+    key::board, key::boardName, key::sendRecords,
 };
 
 // The table with the [Pad] section after [Keys]: whether pads play, then
@@ -124,6 +129,12 @@ public:
         return reader;
     }
     int Int(const TSettingKey& k) const { return ParseIntLikeAtoi(Text(k)); }
+    // The text with the spaces around it left out.
+    std::string String(const TSettingKey& k) const {
+        const std::string text = Text(k);
+        const size_t first = text.find_first_not_of(" \t");
+        return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    }
     bool Bool(const TSettingKey& k) const { return Int(k) != 0; }
     float Float(const TSettingKey& k) const { return static_cast<float>(Real(k)); }
     // A number of the world: one that is not finite, or beyond what a run
@@ -277,6 +288,15 @@ TRecordSettings ReadRecordSettings(const std::string& settingsPath) {
     TRecordSettings s;
     s.keep = r.Bool(key::keepRecords);
     s.ghost = r.Bool(key::ghost);
+    return s;
+}
+
+TOnlineSettings ReadOnlineSettings(const std::string& settingsPath) {
+    const TSectionReader r(settingsPath);
+    TOnlineSettings s;
+    s.board = r.String(key::board);
+    s.name = r.String(key::boardName);
+    s.sendRecords = r.Bool(key::sendRecords);
     return s;
 }
 

@@ -126,6 +126,16 @@ struct TRecordSettings {
     bool ghost = false;
 };
 
+// The board of the world's times (BOARD_API.md), read at each new game.
+// Without a board's address nothing is ever sent or asked.
+struct TOnlineSettings {
+    std::string board;  // "http://host:port" or "https://host:port"; empty: none
+    std::string name;   // the player's name there
+    // A new record is sent as soon as it is kept; otherwise only when the
+    // player asks (the Records screen's Send).
+    bool sendRecords = false;
+};
+
 // Read when the game starts.
 struct TMenuSettings {
     // Menus that forgive a slip: Escape in the in-game menu goes back to
@@ -171,6 +181,7 @@ TCameraSettings ReadCameraSettings(const std::string& settingsPath);
 TKeySettings ReadKeySettings(const std::string& settingsPath);
 TRecordSettings ReadRecordSettings(const std::string& settingsPath);
 TMenuSettings ReadMenuSettings(const std::string& settingsPath);
+TOnlineSettings ReadOnlineSettings(const std::string& settingsPath);
 // The physics of a settings file's text.
 TPhysicsSettings ParsePhysicsSettings(std::string_view text);
 

@@ -56,6 +56,9 @@ const std::vector<TShippedSetting>& ShippedSettings() {
         {"Menu", "level_select", "1"},
         // Keys and pad buttons are changed in the game (README, "Playing").
         {"Menu", "controls", "1"},
+        // No board until the player names one (vanto_config); then a new
+        // record goes to it as soon as it is kept.
+        {"Online", "send_records", "1"},
     };
     return kShipped;
 }
@@ -72,7 +75,7 @@ std::string ShippedSettingText(const std::string& section, const std::string& ke
 
 std::string ShippedSettingsText() {
     std::string text =
-        "; Vanto settings. vanto_config edits the Video and Sound sections;\r\n"
+        "; Vanto settings. vanto_config edits the Video, Sound and Online sections;\r\n"
         "; keys are DirectInput scan codes (30 is A, 57 is Space, 88 is F12), pad\r\n"
         "; buttons SDL's names (a, b, leftshoulder, righttrigger, dpup, start).\r\n"
         "; Physics and Camera are tuned for people: change them with care.\r\n";

@@ -104,6 +104,8 @@ public:
     bool Screenshot(TImage& picture);
 
     bool Running();
+    // The running program's process; -1 when none.
+    pid_t Pid() const { return pid_; }
     // The exit code once the program has ended, or -1 when it is still
     // running after the longest wait (it is then killed).
     int WaitForExit();

@@ -18,33 +18,13 @@
 #include "replay/replay_file.h"
 #include "replay/replay_player.h"
 #include "tests/e2e/game_session.h"
+#include "tests/e2e/swing_campaign.h"
 #include "tests/support/settings_text.h"
 #include "tests/support/test_levels.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The swing: a ceiling to hook, and far below a floor of end zone.
-test_levels::TLevelSpec Swing() {
-    test_levels::TLevelSpec spec;
-    spec.starts = {{"VANTO", {0, 0}}};
-    spec.lines = {{"ceiling", {{-600, 150}, {600, 150}}}};
-    spec.endBoxes = {{"END", {{-3000, -700}, {3000, -600}}}};
-    return spec;
-}
-
-void WriteCampaign(const TGameSession& game) {
-    ASSERT_TRUE(SaveScene(test_levels::BuildScene(Swing()), game.File("Levels/swing.DME")));
-    // A second level, so that finishing the first does not end the campaign.
-    ASSERT_TRUE(SaveScene(test_levels::BuildScene(test_levels::Room("VANTO", {0, 0})), game.File("Levels/room.DME")));
-    TPlaylistEntry swing, room;
-    swing.title = "swing.DME";
-    swing.path = "Levels/swing.DME";
-    room.title = "room.DME";
-    room.path = "Levels/room.DME";
-    ASSERT_TRUE(WritePlaylist(game.File("Levels/levels.m3u"), {swing, room}));
-}
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -160,7 +140,7 @@ TEST_F(TRecordsEndToEnd, AFinishedRunIsKeptShownRacedAndPlayedBack) {
     // The camera hardly moves, so that the record's ball moves over the
     // screen when it is watched.
     TGameSession game;
-    WriteCampaign(game);
+    WriteSwingCampaign(game);
     game.WriteFile("settings.ini", WithSetting(ReadText(game.File("settings.ini")), "max_speed", "0"));
     ASSERT_TRUE(game.Start(kSilent)) << game.Output();
     game.Keys("Down Down Down Return");  // the Records screen, fourth on the main menu

@@ -1,0 +1,145 @@
+#include "online/board_link.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "hud/run_feedback.h"
+#include "records/record_keeper.h"
+#include "shell/sha256.h"
+#include "sim/game.h"
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string FileName(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void Log(const std::string& line) { std::fprintf(stderr, "vanto: board: %s\n", line.c_str()); }
+
+}  // namespace
+
+TBoardLink::TBoardLink(TRecordKeeper& records, TRunFeedback& feedback, std::string tokensPath, std::string sentPath,
+                       TTransportMaker transport)
+    : records_(records),
+      feedback_(feedback),
+      tokens_(std::move(tokensPath)),
+      sent_(std::move(sentPath)),
+      transport_(std::move(transport)) {}
+
+void TBoardLink::Configure(const TOnlineSettings& settings) {
+    const bool sameBoard = client_ && settings.board == settings_.board;
+    settings_ = settings;
+    if (sameBoard) return;
+    client_.reset();
+    failureTold_ = false;
+    joining_ = false;
+    if (!settings_.board.empty()) client_ = std::make_unique<TBoardClient>(settings_.board, transport_());
+}
+
+void TBoardLink::GameStarted(const TGame& world) { Configure(world.Settings().Online()); }
+
+void TBoardLink::LevelEntered(const TGame&, const std::string& levelPath, int32_t startId) {
+    levelPath_ = levelPath;
+    startId_ = startId;
+}
+
+void TBoardLink::RunFinished(const TGame& world, const TRunResult&) {
+    // A replay's world, or records not kept: nothing to send.
+    if (!client_ || world.Finished() || !settings_.sendRecords || !records_.Settings().keep) return;
+    if (records_.LatestFinish().newRecord) SendRecord(levelPath_, startId_, true);
+}
+
+void TBoardLink::FrameUpdated(const TGame&) { Poll(); }
+
+void TBoardLink::Poll() {
+    if (client_) client_->Poll();
+}
+
+void TBoardLink::Tell(const std::string& notice) {
+    feedback_.ShowNotice(notice);
+    Log(notice);
+}
+
+void TBoardLink::Failed(const std::string& what, const std::string& problem) {
+    Log(what + ": " + problem);
+    if (failureTold_) return;
+    failureTold_ = true;
+    feedback_.ShowNotice("The board cannot be reached: " + problem);
+}
+
+void TBoardLink::WithIdentity(std::function<void(const TBoardIdentity&)> then) {
+    if (const std::optional<TBoardIdentity> identity = tokens_.For(settings_.board)) {
+        then(*identity);
+        return;
+    }
+    if (settings_.name.empty()) {
+        Tell("Give your name for the board in vanto_config to send your records.");
+        return;
+    }
+    if (joining_) return;
+    joining_ = true;
+    const std::string board = settings_.board;
+    client_->Register(settings_.name, [this, board, then = std::move(then)](const TBoardResult<TBoardNewPlayer>& joined) {
+        joining_ = false;
+        if (!joined.value) {
+            if (joined.reached) {
+                Tell("The board did not take the name " + settings_.name + ": " + joined.problem);
+            } else {
+                Failed("joining", joined.problem);
+            }
+            return;
+        }
+        failureTold_ = false;
+        const TBoardIdentity identity{board, joined.value->name, joined.value->token};
+        std::string problem;
+        if (!tokens_.Keep(identity, problem)) Log("the board's token cannot be kept: " + problem);
+        Log("joined as " + identity.name);
+        then(identity);
+    });
+}
+
+std::optional<int64_t> TBoardLink::SentRank(const std::string& levelPath, int32_t startId) const {
+    const std::string file = records_.RecordFile(levelPath, startId);
+    const std::string bytes = FileBytes(file);
+    if (bytes.empty()) return std::nullopt;
+    return sent_.RankOf(settings_.board, FileName(file), TSha256::Hex(TSha256::Of(bytes)));
+}
+
+void TBoardLink::SendRecord(const std::string& levelPath, int32_t startId, bool tellRank) {
+    if (!client_) return;
+    const std::string file = records_.RecordFile(levelPath, startId);
+    std::string bytes = FileBytes(file);
+    if (bytes.empty()) return;
+    const std::string digest = TSha256::Hex(TSha256::Of(bytes));
+    WithIdentity([this, file, digest, tellRank, bytes = std::move(bytes)](const TBoardIdentity& identity) {
+        const std::string board = identity.address;
+        client_->Submit(identity.token, bytes, [this, board, file, digest, tellRank](const TBoardResult<TBoardSubmitted>& sent) {
+            if (!sent.value) {
+                if (sent.reached) {
+                    Tell("The board did not take the record: " + sent.problem);
+                } else {
+                    Failed("sending " + FileName(file), sent.problem);
+                }
+                return;
+            }
+            failureTold_ = false;
+            if (!sent.value->accepted) {
+                Tell("The board did not take the record: " + sent.value->reason);
+                return;
+            }
+            const int64_t rank = sent.value->rank;
+            std::string problem;
+            if (!sent_.Mark(board, FileName(file), digest, rank, problem)) Log("cannot note the record as sent: " + problem);
+            Log(FileName(file) + " accepted, world #" + std::to_string(rank));
+            if (tellRank) feedback_.ShowWorldRank(rank);
+        });
+    });
+}

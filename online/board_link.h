@@ -1,0 +1,72 @@
+// The game on the board of the world's times: with [Online] board set, a
+// new record is sent as soon as it is kept (send_records=1) or when the
+// player asks, and the rank the board gives it is told over the next level.
+// The player joins the board under [Online] name the first time; the token
+// is kept in the configuration folder (TBoardTokens). Everything goes
+// through a TBoardClient, so the game plays on while the board thinks, is
+// away or answers nonsense: a failure is told once and logged, nothing
+// more. Without a board's address no connection is ever made.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/http_transport.h"
+#include "online/board_client.h"
+#include "online/board_tokens.h"
+#include "online/sent_records.h"
+#include "shell/settings.h"
+#include "sim/world_observer.h"
+
+class TRecordKeeper;
+class TRunFeedback;
+
+class TBoardLink final : public IWorldObserver {
+public:
+    using TTransportMaker = std::function<std::unique_ptr<IHttpTransport>()>;
+
+    // `tokensPath`, `sentPath`: the files of TBoardTokens and TSentRecords;
+    // `transport` makes the network's end when a board is first named.
+    TBoardLink(TRecordKeeper& records, TRunFeedback& feedback, std::string tokensPath, std::string sentPath,
+               TTransportMaker transport);
+
+    // Each new game reads [Online] again: a board named anew is used from then on.
+    void Configure(const TOnlineSettings& settings);
+    const TOnlineSettings& Settings() const { return settings_; }
+    bool Active() const { return client_ != nullptr; }
+
+    void GameStarted(const TGame& world) override;
+    void LevelEntered(const TGame& world, const std::string& levelPath, int32_t startId) override;
+    void RunFinished(const TGame& world, const TRunResult& result) override;
+    void FrameUpdated(const TGame& world) override;
+
+    // Sends the level's record (the Records screen's Send); `tellRank`: the
+    // rank goes to the figures over the next level.
+    void SendRecord(const std::string& levelPath, int32_t startId, bool tellRank = false);
+    // The rank the board gave the level's record as it is now, if it was sent.
+    std::optional<int64_t> SentRank(const std::string& levelPath, int32_t startId) const;
+    // Hands over the board's answers (the frame loop's once a frame).
+    void Poll();
+
+private:
+    // The player's identity on the board, joining first when there is none.
+    void WithIdentity(std::function<void(const TBoardIdentity&)> then);
+    // A failure: told once until the board answers again, and logged.
+    void Failed(const std::string& what, const std::string& problem);
+    void Tell(const std::string& notice);
+
+    TRecordKeeper& records_;
+    TRunFeedback& feedback_;
+    TBoardTokens tokens_;
+    TSentRecords sent_;
+    TTransportMaker transport_;
+    TOnlineSettings settings_;
+    std::unique_ptr<TBoardClient> client_;
+    std::string levelPath_;
+    int32_t startId_ = -1;
+    bool failureTold_ = false;
+    bool joining_ = false;
+};

@@ -1,0 +1,30 @@
+// A campaign of two levels for the tests of records in the real game: the
+// swing (a ceiling to hook, far below a floor of end zone) and a room after
+// it, so that finishing the swing does not end the campaign.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "audio/playlist.h"
+#include "level/scene_writer.h"
+#include "tests/e2e/game_session.h"
+#include "tests/support/test_levels.h"
+
+inline test_levels::TLevelSpec Swing() {
+    test_levels::TLevelSpec spec;
+    spec.starts = {{"VANTO", {0, 0}}};
+    spec.lines = {{"ceiling", {{-600, 150}, {600, 150}}}};
+    spec.endBoxes = {{"END", {{-3000, -700}, {3000, -600}}}};
+    return spec;
+}
+
+inline void WriteSwingCampaign(const TGameSession& game) {
+    ASSERT_TRUE(SaveScene(test_levels::BuildScene(Swing()), game.File("Levels/swing.DME")));
+    ASSERT_TRUE(SaveScene(test_levels::BuildScene(test_levels::Room("VANTO", {0, 0})), game.File("Levels/room.DME")));
+    TPlaylistEntry swing, room;
+    swing.title = "swing.DME";
+    swing.path = "Levels/swing.DME";
+    room.title = "room.DME";
+    room.path = "Levels/room.DME";
+    ASSERT_TRUE(WritePlaylist(game.File("Levels/levels.m3u"), {swing, room}));
+}
