@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/board_name.h"
 #include "shell/sha256.h"
 
 struct TBoardPlayer {
@@ -73,10 +74,6 @@ public:
     // False, and nothing kept, when any of them cannot be.
     virtual bool ImportRuns(const std::vector<std::pair<std::string, TProvedRun>>& runs) = 0;
 };
-
-// Why `name` cannot be a player's name, or empty when it can: 1 to 24
-// printable ASCII characters, not starting or ending with a space.
-std::string BoardNameProblem(std::string_view name);
 
 // A new secret token (32 random bytes, as hex) and what a board keeps of it.
 std::string NewBoardToken();

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -65,11 +66,44 @@ TConfigDialog::TConfigDialog(TConfigModel& model, IFileChooser& chooser, IMessag
     buttons->addStretch(1);
     buttons->addWidget(about);
 
-    auto* columns = new QHBoxLayout(this);
+    auto* whole = new QVBoxLayout(this);
+    auto* columns = new QHBoxLayout;
     columns->addWidget(BuildVideoGroup());
     columns->addWidget(BuildLevelsGroup(), 1);
     columns->addWidget(BuildMusicGroup(), 1);
     columns->addLayout(buttons);
+    whole->addLayout(columns, 1);
+    whole->addWidget(BuildOnlineGroup());
+}
+
+QGroupBox* TConfigDialog::BuildOnlineGroup() {
+    auto* group = new QGroupBox(tr("Online"));
+    auto* layout = new QGridLayout(group);
+    const auto line = [this](const char* name, std::string TToolSettings::*field, const QString& hint, int longest) {
+        auto* edit = new QLineEdit(QString::fromStdString(model_.settings.*field));
+        edit->setObjectName(name);
+        edit->setPlaceholderText(hint);
+        edit->setMaxLength(longest);
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, field](const QString& text) { model_.settings.*field = text.trimmed().toStdString(); });
+        return edit;
+    };
+    auto* address = line("boardAddress", &TToolSettings::boardAddress,
+                         tr("https://board.example.org:8080 (empty: no board, nothing is sent)"), 200);
+    auto* name = line("playerName", &TToolSettings::playerName, tr("1 to 24 letters, digits, signs or spaces"), 24);
+    auto* addressLabel = new QLabel(tr("&Board:"));
+    addressLabel->setBuddy(address);
+    auto* nameLabel = new QLabel(tr("Your &name there:"));
+    nameLabel->setBuddy(name);
+    layout->addWidget(addressLabel, 0, 0);
+    layout->addWidget(address, 0, 1);
+    layout->addWidget(nameLabel, 0, 2);
+    layout->addWidget(name, 0, 3);
+    layout->addWidget(BuildCheckBox(tr("Send a new record as soon as it is kept"), "sendRecords", &TToolSettings::sendRecords),
+                      1, 1, 1, 3);
+    layout->setColumnStretch(1, 2);
+    layout->setColumnStretch(3, 1);
+    return group;
 }
 
 QGroupBox* TConfigDialog::BuildVideoGroup() {
@@ -285,6 +319,11 @@ void TConfigDialog::ReportRefusedFile(TAddResult result, const QString& chosenFi
 }
 
 void TConfigDialog::SaveAndClose() {
+    const std::string online = model_.OnlineProblem();
+    if (!online.empty()) {
+        messages_.Show(online, kConfigCaption, TMessageButtons::Ok, TMessageIcon::Exclamation);
+        return;
+    }
     const std::vector<std::string> failed = model_.Save();
     if (failed.empty()) {
         accept();

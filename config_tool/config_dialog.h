@@ -41,6 +41,7 @@ private:
     };
 
     QGroupBox* BuildVideoGroup();
+    QGroupBox* BuildOnlineGroup();
     QGroupBox* BuildLevelsGroup();
     QGroupBox* BuildMusicGroup();
     TListControls BuildListControls(const QString& title, const QString& what, const QString& addText,

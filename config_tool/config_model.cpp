@@ -8,6 +8,7 @@
 
 #include "input/control_texts.h"
 #include "shell/atomic_file.h"
+#include "shell/board_name.h"
 #include "shell/controls.h"
 #include "shell/input_file.h"
 #include "shell/paths.h"
@@ -39,7 +40,18 @@ constexpr TToolKey music{"Sound", "music", "1"};
 constexpr TToolKey effects{"Sound", "effects", "1"};
 constexpr TToolKey musicVolume{"Sound", "music_vol", "1"};
 constexpr TToolKey effectVolume{"Sound", "effect_vol", "1"};
+constexpr TToolKey board{"Online", "board", ""};
+constexpr TToolKey boardName{"Online", "name", ""};
+constexpr TToolKey sendRecords{"Online", "send_records", "0"};
 }  // namespace key
+
+// No value a file can hold: the key is not there.
+constexpr char kAbsent[] = "\x01";
+
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
 
 std::string Get(const TProfileDocument& document, const TToolKey& k) {
     return document.Get(k.section, k.key, k.toolDefault);
@@ -265,7 +277,28 @@ void TConfigModel::ReadSettings() {
     // The volume sliders hold 0 to 100; a value outside sits at the nearer end.
     s.musicVolume = std::clamp(GetInt(document, key::musicVolume), 0, kMaxVolume);
     s.effectVolume = std::clamp(GetInt(document, key::effectVolume), 0, kMaxVolume);
+    s.boardAddress = Trimmed(Get(document, key::board));
+    s.playerName = Trimmed(Get(document, key::boardName));
+    s.sendRecords = GetInt(document, key::sendRecords) != 0;
     settings = s;
+    loadedOnline_ = s;
+}
+
+std::string TConfigModel::OnlineProblem() const {
+    const std::string& address = settings.boardAddress;
+    if (!address.empty()) {
+        const bool scheme = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
+        const size_t host = address.find("//") + 2;
+        if (!scheme || host >= address.size() || address.find_first_of(" \t\r\n\"/?#", host) != std::string::npos) {
+            return "The board's address is written as http://host:port or https://host:port, such as "
+                   "https://board.example.org:8080.";
+        }
+    }
+    if (!settings.playerName.empty()) {
+        const std::string problem = BoardNameProblem(settings.playerName);
+        if (!problem.empty()) return "Your name on the board: " + problem;
+    }
+    return {};
 }
 
 std::vector<std::string> TConfigModel::Save() const {
@@ -301,6 +334,13 @@ std::vector<std::string> TConfigModel::Save() const {
     SetBool(document, key::effects, s.effects);
     Set(document, key::musicVolume, std::to_string(std::clamp(s.musicVolume, 0, kMaxVolume)));
     Set(document, key::effectVolume, std::to_string(std::clamp(s.effectVolume, 0, kMaxVolume)));
+    // The board's keys only where the file has them or the player chose them.
+    const auto setOnline = [&](const TToolKey& k, const std::string& value, bool changed) {
+        if (changed || document.Get(k.section, k.key, kAbsent) != kAbsent) Set(document, k, value);
+    };
+    setOnline(key::board, s.boardAddress, s.boardAddress != loadedOnline_.boardAddress);
+    setOnline(key::boardName, s.playerName, s.playerName != loadedOnline_.playerName);
+    setOnline(key::sendRecords, s.sendRecords ? "1" : "0", s.sendRecords != loadedOnline_.sendRecords);
 
     if (failed.empty()) SaveFile(settingsFile_, TFileKind::kSettings, document.Text(), failed);
     for (const auto& [file, entries] : {std::pair{&levelListFile_, &levels.Entries()},

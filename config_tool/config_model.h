@@ -56,6 +56,11 @@ struct TToolSettings {
     bool effects = true;
     int musicVolume = 1;     // 0 to kMaxVolume
     int effectVolume = 1;    // 0 to kMaxVolume
+    // [Online]: the board of the world's times, the player's name there, and
+    // whether a new record goes to it as soon as it is kept.
+    std::string boardAddress;
+    std::string playerName;
+    bool sendRecords = false;
 };
 
 enum class TAddResult {
@@ -116,7 +121,8 @@ public:
 
     // Writes the fourteen "Video" and "Sound" keys (width and height only
     // when a resolution is selected; every other key and line stays as the
-    // file has it) and rewrites both playlists, creating their folders when
+    // file has it) and the three "Online" keys when the file has them or they
+    // were changed and rewrites both playlists, creating their folders when
     // missing. Before a file is first replaced with different content, it is
     // kept as "<file>.bak"; a backup already there is never replaced, so the
     // file as it was before the tool ever changed it stays, and a file whose
@@ -125,6 +131,9 @@ public:
     // written over. Returns one line for each file that could not be written,
     // naming it and the reason.
     std::vector<std::string> Save() const;
+    // Why the "Online" choices cannot be saved (an address that is not a
+    // board's, a name a board would refuse), or empty when they can.
+    std::string OnlineProblem() const;
 
     // A level is stored as "Levels/" + the chosen file's name, wherever it
     // was chosen; a track keeps the chosen full path. Each is appended with
@@ -149,6 +158,10 @@ public:
 
 private:
     void ReadSettings();
+
+    // The "Online" choices as the file had them, so that an unchanged save
+    // leaves a file without them as it was.
+    TToolSettings loadedOnline_;
 
     std::vector<std::string> resolutions_;
     static TAddResult Add(TPlaylistEditor& list, std::string storedPath, const std::string& chosenFile,

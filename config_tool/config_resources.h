@@ -33,3 +33,7 @@
 #define IDC_FPS_LIMIT 1039
 #define IDC_VSYNC 1040
 #define IDC_CONTROLS 1041
+// The board of the world's times.
+#define IDC_BOARD_ADDRESS 1042
+#define IDC_BOARD_NAME 1043
+#define IDC_SEND_RECORDS 1044

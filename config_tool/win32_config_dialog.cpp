@@ -4,6 +4,7 @@
 #include <commdlg.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "config_tool/config_resources.h"
@@ -18,7 +19,7 @@ struct TCheckBox {
     int id;
     bool TToolSettings::*field;
 };
-constexpr std::array<TCheckBox, 8> kCheckBoxes = {{
+constexpr std::array<TCheckBox, 9> kCheckBoxes = {{
     {IDC_FULLSCREEN, &TToolSettings::fullscreen},
     {IDC_TEXCOMP, &TToolSettings::texcomp},
     {IDC_SHOW_FPS, &TToolSettings::showFps},
@@ -27,7 +28,25 @@ constexpr std::array<TCheckBox, 8> kCheckBoxes = {{
     {IDC_VBO, &TToolSettings::vbo},
     {IDC_MUSIC, &TToolSettings::music},
     {IDC_EFFECTS, &TToolSettings::effects},
+    {IDC_SEND_RECORDS, &TToolSettings::sendRecords},
 }};
+
+// A line of text, its longest length and the setting it holds.
+struct TTextLine {
+    int id;
+    int longest;
+    std::string TToolSettings::*field;
+};
+const std::array<TTextLine, 2> kTextLines = {{
+    {IDC_BOARD_ADDRESS, 200, &TToolSettings::boardAddress},
+    {IDC_BOARD_NAME, 24, &TToolSettings::playerName},
+}};
+
+// The text without the spaces around it.
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
 
 // A slider, its highest position and the setting it holds.
 struct TSlider {
@@ -198,6 +217,10 @@ void TWin32ConfigDialog::Fill() {
         SendMessageA(control, TBM_SETPOS, TRUE, s.*slider.field);
     }
     SendDlgItemMessageA(window_, IDC_ANISO_FILTER, TBM_SETPAGESIZE, 0, 1);
+    for (const TTextLine& line : kTextLines) {
+        SendDlgItemMessageA(window_, line.id, EM_LIMITTEXT, static_cast<WPARAM>(line.longest), 0);
+        SetDlgItemTextA(window_, line.id, (s.*line.field).c_str());
+    }
     ShowList(IDC_LEVEL_LIST, model_.levels);
     ShowList(IDC_TRACK_LIST, model_.tracks);
 }
@@ -241,6 +264,13 @@ void TWin32ConfigDialog::OnCommand(int id, int code) {
     }
     for (const TCheckBox& box : kCheckBoxes) {
         if (box.id == id) s.*box.field = IsDlgButtonChecked(window_, id) == BST_CHECKED;
+    }
+    for (const TTextLine& line : kTextLines) {
+        if (line.id == id && code == EN_CHANGE) {
+            char text[256] = {};
+            GetDlgItemTextA(window_, id, text, sizeof text);
+            s.*line.field = Trimmed(text);
+        }
     }
 }
 
@@ -298,6 +328,11 @@ void TWin32ConfigDialog::ReportRefusedFile(TAddResult result, const std::string&
 }
 
 void TWin32ConfigDialog::SaveAndClose() {
+    const std::string online = model_.OnlineProblem();
+    if (!online.empty()) {
+        messages_.Show(online, kConfigCaption, TMessageButtons::Ok, TMessageIcon::Exclamation);
+        return;
+    }
     const std::vector<std::string> failed = model_.Save();
     if (failed.empty()) {
         Close(IDOK);

@@ -29,9 +29,11 @@ struct TInputRecord {
 // Scan codes the program uses as fixed numbers.
 namespace key_code {
 constexpr int kEscape = 1;
+constexpr int kW = 17;
 constexpr int kY = 21;
 constexpr int kP = 25;
 constexpr int kEnter = 28;
+constexpr int kS = 31;
 constexpr int kOutlines = 35;  // H
 constexpr int kN = 49;
 constexpr int kPrintScreen = 183;

@@ -25,6 +25,7 @@ enum TMenuAction : int32_t {
     maLevels = 10,     // the level choice
     maPlayLevel = 11,  // a new game from the level chosen in a list
     maControls = 12,   // the Controls screen
+    maWorld = 13,      // the world screen of the records screen's chosen level
 };
 
 struct TMenuItem {

@@ -5,6 +5,7 @@
 #include "audio/playlist.h"
 #include "shell/paths.h"
 #include "sim/game.h"
+#include "online/board_link.h"
 #include "records/record_keeper.h"
 #include "replay/replay_viewer.h"
 
@@ -39,6 +40,10 @@ void TMenu::Init(IOverlayPainter* painter, TInput* input, TEventQueue* events, I
     optionsMenu_ = std::make_unique<TOptionsMenu>(*this);
     creditsMenu_ = std::make_unique<TCreditsMenu>(*this);
     if (records_) recordsMenu_ = std::make_unique<TRecordsMenu>(*this, *records_);
+    if (recordsMenu_ && board_) {
+        recordsMenu_->SetBoard(board_);
+        worldMenu_ = std::make_unique<TWorldMenu>(*this, *board_);
+    }
     if (LevelsChosen()) {
         levelsMenu_ = std::make_unique<TLevelsMenu>(*this, *progress_, RecordsShown() ? records_ : nullptr);
     }
@@ -101,6 +106,8 @@ void TMenu::SetRecords(TRecordKeeper* records, TReplayViewer* viewer) {
 bool TMenu::RecordsShown() const { return records_ && viewer_ && records_->Settings().keep; }
 
 void TMenu::Update(TGameState& state) {
+    // The board's answers while no level runs (a level's frames hand them over themselves).
+    if (board_) board_->Poll();
     if (!input_ || !current_) return;
     if (input_->KeyPressed(key_code::kPrintScreen) && painter_) painter_->RequestScreenshot();
     if (quitQuestion_.IsOpen()) {
@@ -182,12 +189,20 @@ void TMenu::Respond(TMenuAction action, TGameState& state) {
             }
             break;
         case maResume: state = gsPlaying; break;
-        case maBack: ShowScreen(state == gsMenu ? kMainScreen : kGameScreen); break;
+        case maBack:
+            // The world screen goes back to the records it was opened from.
+            if (worldMenu_ && current_ == worldMenu_.get()) {
+                ShowScreen(kRecordsScreen);
+            } else {
+                ShowScreen(state == gsMenu ? kMainScreen : kGameScreen);
+            }
+            break;
         case maOptions: ShowScreen(kOptionsScreen); break;
         case maCredits: ShowScreen(kCreditsScreen); break;
         case maRecords: ShowScreen(kRecordsScreen); break;
         case maControls: ShowScreen(kControlsScreen); break;
         case maWatch: Watch(state); break;
+        case maWorld: ShowWorld(); break;
         case maLeaveGame:
             ShowScreen(kMainScreen);
             state = gsEndGame;
@@ -206,6 +221,13 @@ void TMenu::Watch(TGameState& state) {
         return;
     }
     recordsMenu_->SetProblem("The run cannot be shown: " + problem + ".");
+}
+
+void TMenu::ShowWorld() {
+    const TRecordsMenu::TLine* line = recordsMenu_ ? recordsMenu_->Chosen() : nullptr;
+    if (!line || !worldMenu_) return;
+    worldMenu_->Open(line->levelPath, line->title);
+    ShowScreen(kWorldScreen);
 }
 
 void TMenu::PlayChosenLevel(TGameState& state) {
@@ -256,6 +278,9 @@ void TMenu::ShowScreen(int index) {
             break;
         case kControlsScreen:
             if (controlsMenu_) current_ = controlsMenu_.get();
+            break;
+        case kWorldScreen:
+            if (worldMenu_) current_ = worldMenu_.get();
             break;
         default: break;
     }

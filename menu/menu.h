@@ -12,9 +12,11 @@
 #include "menu/menu_screens.h"
 #include "menu/quit_question.h"
 #include "menu/records_menu.h"
+#include "menu/world_menu.h"
 #include "shell/game_state.h"
 #include "shell/settings.h"
 
+class TBoardLink;
 class TRecordKeeper;
 class TReplayViewer;
 
@@ -29,6 +31,7 @@ public:
         kRecordsScreen = 4,
         kLevelsScreen = 5,
         kControlsScreen = 6,
+        kWorldScreen = 7,
     };
 
     TMenu();
@@ -43,6 +46,10 @@ public:
     // records button, whose screen lists them and plays a chosen one in
     // `viewer` (the game state then turns to gsWatching).
     void SetRecords(TRecordKeeper* records, TReplayViewer* viewer);
+    // Before Init: the board the records go to (may be null); its answers are
+    // handed over while the menus show, and the records screen offers it.
+    void SetBoard(TBoardLink* board) { board_ = board; }
+    TWorldMenu* WorldScreen() const { return worldMenu_.get(); }
     // Before Init: the [Menu] settings (the Part's menus without them), and
     // how far the player has come, which "Continue" and the level choice
     // read when `settings.levelSelect` is on (may be null: they are not
@@ -91,6 +98,8 @@ private:
     void Escape(TGameState& state);
     void MoveCursor();
     void Watch(TGameState& state);
+    // The world screen of the records screen's chosen level.
+    void ShowWorld();
     // A new game from the level the current list screen has chosen, when
     // it is open.
     void PlayChosenLevel(TGameState& state);
@@ -108,6 +117,8 @@ private:
     std::unique_ptr<TRecordsMenu> recordsMenu_;
     std::unique_ptr<TLevelsMenu> levelsMenu_;
     std::unique_ptr<TControlsMenu> controlsMenu_;
+    std::unique_ptr<TWorldMenu> worldMenu_;
+    TBoardLink* board_ = nullptr;
     IPadSource* pads_ = nullptr;
     std::string settingsPath_;
     TKeySettings keys_;

@@ -8,6 +8,7 @@
 #include "hud/level_pars.h"
 #include "sim/game.h"
 #include "sim/game_clock.h"
+#include "online/board_link.h"
 #include "records/record_keeper.h"
 
 std::string TRecordsMenu::TitleOf(const std::string& levelPath) {
@@ -59,9 +60,19 @@ void TRecordsMenu::Reset() {
     for (const TLine& line : lines_) records.emplace_back(line.levelPath, line.startId);
     records_.CheckInBackground(records);
     for (TLine& line : lines_) Fill(line);
+    boardAccepted_ = -1;
+    FillWorldRanks();
     selection = 1;
     maxSelection = static_cast<uint32_t>(lines_.size() + 1);  // and "Back"
     activated = false;
+}
+
+bool TRecordsMenu::BoardNamed() const { return board_ && board_->Active(); }
+
+void TRecordsMenu::FillWorldRanks() {
+    if (!BoardNamed() || board_->Accepted() == boardAccepted_) return;
+    boardAccepted_ = board_->Accepted();
+    for (TLine& line : lines_) line.worldRank = board_->SentRank(line.levelPath, line.startId).value_or(0);
 }
 
 const TRecordsMenu::TLine* TRecordsMenu::Chosen() const {
@@ -73,6 +84,18 @@ void TRecordsMenu::GetAction(TMenuAction& action) {
     const TInput* input = owner_.Input();
     if (owner_.LevelsChosen() && input && input->KeyPressed(key_code::kP) && Chosen()) {
         action = maPlayLevel;
+    } else if (BoardNamed() && input && input->KeyPressed(key_code::kW) && Chosen()) {
+        action = maWorld;
+    } else if (BoardNamed() && input && input->KeyPressed(key_code::kS) && Chosen()) {
+        const TLine& line = *Chosen();
+        if (!line.hasRecord) {
+            problem_ = line.title + " has no record to send.";
+        } else if (line.worldRank > 0) {
+            problem_ = line.title + ": the board has this record (#" + std::to_string(line.worldRank) + ").";
+        } else {
+            board_->SendRecord(line.levelPath, line.startId);
+            problem_ = "Sending the record of " + line.title + " to the board.";
+        }
     } else if (activated) {
         if (BackChosen()) {
             action = maBack;
@@ -91,17 +114,34 @@ void TRecordsMenu::GetAction(TMenuAction& action) {
 }
 
 void TRecordsMenu::Draw() {
+    FillWorldRanks();
+    const bool board = BoardNamed();
     std::vector<std::vector<std::string>> cells;
     for (TLine& line : lines_) {
-        if (line.checking) Fill(line);
+        if (line.checking) {
+            Fill(line);
+            if (!line.checking && board) line.worldRank = board_->SentRank(line.levelPath, line.startId).value_or(0);
+        }
         cells.push_back({line.title,
                          line.checking    ? "checking..."
                          : line.hasRecord ? TGameClock::FormatTime(line.seconds)
                                           : (line.problem.empty() ? "-" : "unusable"),
                          line.hasRecord ? std::to_string(line.collisions) : "-",
                          line.par >= 0.0 ? TGameClock::FormatTime(line.par) : "-"});
+        if (board) {
+            cells.back().push_back(line.worldRank > 0 ? "#" + std::to_string(line.worldRank)
+                                   : line.hasRecord    ? "not sent"
+                                                       : "-");
+        }
     }
-    const std::string help = owner_.LevelsChosen() ? "(Enter or click: watch the run; P: play the level; Escape: back)"
-                                                   : "(Enter or click: watch the run; Escape: back)";
+    std::string help = owner_.LevelsChosen() ? "(Enter or click: watch the run; P: play the level; Escape: back)"
+                                             : "(Enter or click: watch the run; Escape: back)";
+    if (board) {
+        help = owner_.LevelsChosen() ? "(Enter: watch; P: play; S: send; W: world; Escape: back)"
+                                     : "(Enter: watch; S: send; W: world; Escape: back)";
+        DrawList("RECORDS   " + help, {0.10f, 0.42f, 0.56f, 0.70f, 0.82f}, {"Level", "Best", "Collisions", "Par", "World"},
+                 cells);
+        return;
+    }
     DrawList("RECORDS   " + help, {0.10f, 0.46f, 0.62f, 0.78f}, {"Level", "Best", "Collisions", "Par"}, cells);
 }

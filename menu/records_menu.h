@@ -1,16 +1,20 @@
 // The records screen: every level of the campaign with its best time,
 // collisions and par, one line each (and a line for each record made from
 // another start of a level); choosing a line with a record plays its replay
-// in the window, and, where levels can be chosen, P starts the level. Shown
-// from the main menu when records are kept.
+// in the window, and, where levels can be chosen, P starts the level. With a
+// board named, each record's world place once the board took it, S sends a
+// record not sent yet and W shows the level's world screen. Shown from the
+// main menu when records are kept.
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "menu/list_menu.h"
 
+class TBoardLink;
 class TRecordKeeper;
 
 class TRecordsMenu final : public TListMenu {
@@ -26,9 +30,12 @@ public:
         double par = -1.0;
         std::string problem;  // why a record file there cannot be used
         bool checking = false;  // the record is still being read and proved
+        int64_t worldRank = 0;  // the board's place for the record as it is; 0: not sent
     };
 
     TRecordsMenu(TMenu& owner, TRecordKeeper& records) : TListMenu(owner), records_(records) {}
+    // The board the records go to (may be null: none).
+    void SetBoard(TBoardLink* board) { board_ = board; }
 
     // Reads the level list, the pars and the records again.
     void Reset() override;
@@ -47,6 +54,12 @@ private:
     // The line's record as the keeper knows it now.
     void Fill(TLine& line);
 
+    // The world places, read again when the board has taken a record since.
+    void FillWorldRanks();
+    bool BoardNamed() const;
+
     TRecordKeeper& records_;
+    TBoardLink* board_ = nullptr;
+    int boardAccepted_ = -1;
     std::vector<TLine> lines_;
 };

@@ -7,6 +7,7 @@
 
 #include "hud/run_feedback.h"
 #include "records/record_keeper.h"
+#include "replay/replay_file.h"
 #include "shell/sha256.h"
 #include "sim/game.h"
 
@@ -138,8 +139,41 @@ void TBoardLink::SendRecord(const std::string& levelPath, int32_t startId, bool 
             const int64_t rank = sent.value->rank;
             std::string problem;
             if (!sent_.Mark(board, FileName(file), digest, rank, problem)) Log("cannot note the record as sent: " + problem);
+            ++accepted_;
             Log(FileName(file) + " accepted, world #" + std::to_string(rank));
             if (tellRank) feedback_.ShowWorldRank(rank);
         });
+    });
+}
+
+void TBoardLink::Look(const std::string& levelPath) {
+    view_ = TBoardView{};
+    view_.levelPath = levelPath;
+    if (!client_) {
+        view_.problem = "No board is named: give its address in vanto_config.";
+        return;
+    }
+    TSha256Digest digest{};
+    std::string problem;
+    if (!LevelFileDigest(levelPath, digest, problem)) {
+        view_.problem = "The level cannot be read: " + problem + ".";
+        return;
+    }
+    view_.waiting = true;
+    const std::string level = TSha256::Hex(digest);
+    client_->Top(level, 10, [this, levelPath](const TBoardResult<std::vector<TBoardListedRun>>& top) {
+        if (view_.levelPath != levelPath) return;
+        view_.waiting = false;
+        if (top.value) {
+            failureTold_ = false;
+            view_.top = *top.value;
+        } else {
+            view_.problem = top.reached ? "The board: " + top.problem : "The board cannot be reached: " + top.problem;
+            if (!top.reached) Log("a top list: " + top.problem);
+        }
+    });
+    if (settings_.name.empty()) return;
+    client_->RunOf(level, settings_.name, [this, levelPath](const TBoardResult<TBoardListedRun>& mine) {
+        if (view_.levelPath == levelPath && mine.value) view_.mine = *mine.value;
     });
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/http_transport.h"
 #include "online/board_client.h"
@@ -23,6 +24,15 @@
 
 class TRecordKeeper;
 class TRunFeedback;
+
+// A level's place on the board as the world screen shows it.
+struct TBoardView {
+    std::string levelPath;
+    bool waiting = false;      // asked, not answered yet
+    std::string problem;       // why there is no list
+    std::vector<TBoardListedRun> top;
+    std::optional<TBoardListedRun> mine;  // the player's run there, if any
+};
 
 class TBoardLink final : public IWorldObserver {
 public:
@@ -50,6 +60,13 @@ public:
     std::optional<int64_t> SentRank(const std::string& levelPath, int32_t startId) const;
     // Hands over the board's answers (the frame loop's once a frame).
     void Poll();
+    // Asks for the level's ten best runs and the player's own (View() shows
+    // them as they come).
+    void Look(const std::string& levelPath);
+    const TBoardView& View() const { return view_; }
+    // Counts the records the board has taken, so that a screen knows when to
+    // read the ranks again.
+    int Accepted() const { return accepted_; }
 
 private:
     // The player's identity on the board, joining first when there is none.
@@ -69,4 +86,6 @@ private:
     int32_t startId_ = -1;
     bool failureTold_ = false;
     bool joining_ = false;
+    TBoardView view_;
+    int accepted_ = 0;
 };

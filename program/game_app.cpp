@@ -168,6 +168,7 @@ int RunGame(const TGameRunOptions& options) {
     records.Configure(settings.Records());
     board.Configure(settings.Online());
     menu.SetRecords(&records, &viewer);
+    menu.SetBoard(&board);
 
     // How far the player has come, for "Continue" and the level choice:
     // every level loaded to be played is reached, every end zone finishes it.

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -389,4 +390,30 @@ TEST_F(ConfigDialogTest, SaysWhatSavingWillNotKeepBeforeTheDialogIsUsed) {
     Open("");
     dialog_->TellWhatSavingWillNotKeep();
     EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(ConfigDialogTest, TheBoardsAddressAndNameAreTypedInAndANameTheBoardWouldRefuseIsSaid) {
+    Open("[Online]\r\nboard=\r\nname=\r\nsend_records=1\r\n");
+    EXPECT_TRUE(Find<QCheckBox>("sendRecords")->isChecked());
+    QLineEdit* address = Find<QLineEdit>("boardAddress");
+    QLineEdit* name = Find<QLineEdit>("playerName");
+    EXPECT_EQ(name->maxLength(), 24);
+    QTest::keyClicks(address, "http://127.0.0.1:8080");
+    name->setText(QString::fromUtf8("Ren\xc3\xa9" "e"));  // pasted: no key types it
+    Click("saveButton");
+    // Refused with why; nothing written, the dialog still open.
+    EXPECT_TRUE(dialog_->isVisible());
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text,
+              "Your name on the board: A name is made of printable characters (letters, digits, signs, spaces).");
+    EXPECT_EQ(dir_.Read("settings.ini"), "[Online]\r\nboard=\r\nname=\r\nsend_records=1\r\n");
+    // Spaces round a name are left out.
+    name->clear();
+    QTest::keyClicks(name, " Ann ");
+    Click("sendRecords");
+    Click("saveButton");
+    EXPECT_EQ(dialog_->result(), QDialog::Accepted);
+    const std::string saved = dir_.Read("settings.ini");
+    EXPECT_NE(saved.find("[Online]\r\nboard=http://127.0.0.1:8080\r\nname=Ann\r\nsend_records=0\r\n"), std::string::npos)
+        << saved;
 }

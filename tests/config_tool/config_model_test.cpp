@@ -404,3 +404,61 @@ TEST(ConfigModelOpen, NamesWhatSavingWillNotKeepAndTheFirstSaveKeepsABackup) {
     EXPECT_EQ(dir.Read("Levels/levels.m3u.bak"), levels);
     EXPECT_FALSE(std::filesystem::exists(dir.File("Music/playlist.m3u.bak")));
 }
+
+TEST(ConfigModelOnline, TheBoardsKeysAreReadAndWrittenOnlyWhereTheFileHasThemOrTheyWereChosen) {
+    TTempDir dir;
+    // A file with the board's keys: read, spaces round them left out, written back.
+    TConfigModel model = LoadWithSettings(dir, "[Online]\r\nboard= http://127.0.0.1:8080 \r\nname=Ann\r\nsend_records=1\r\n");
+    EXPECT_EQ(model.settings.boardAddress, "http://127.0.0.1:8080");
+    EXPECT_EQ(model.settings.playerName, "Ann");
+    EXPECT_TRUE(model.settings.sendRecords);
+    model.settings.playerName = "Anna";
+    ASSERT_TRUE(model.Save().empty());
+    const std::string saved = dir.Read("settings.ini");
+    EXPECT_NE(saved.find("[Online]\r\nboard=http://127.0.0.1:8080\r\nname=Anna\r\nsend_records=1\r\n"), std::string::npos)
+        << saved;
+
+    // A file without them keeps without them, unless the player names a board.
+    TTempDir other;
+    TConfigModel plain = LoadWithSettings(other, "[Video]\r\nwidth=1024\r\n");
+    EXPECT_TRUE(plain.settings.boardAddress.empty());
+    EXPECT_FALSE(plain.settings.sendRecords);
+    ASSERT_TRUE(plain.Save().empty());
+    EXPECT_EQ(other.Read("settings.ini").find("[Online]"), std::string::npos);
+    plain.settings.boardAddress = "https://board.example.org";
+    ASSERT_TRUE(plain.Save().empty());
+    const std::string named = other.Read("settings.ini");
+    EXPECT_NE(named.find("[Online]\r\nboard=https://board.example.org\r\n"), std::string::npos) << named;
+    EXPECT_EQ(named.find("name="), std::string::npos) << named;
+}
+
+TEST(ConfigModelOnline, AnAddressThatIsNoBoardsAndANameABoardRefusesAreSaid) {
+    struct TCase {
+        const char* address;
+        const char* name;
+        const char* problemStart;  // empty: none
+    };
+    const std::vector<TCase> cases = {
+        {"", "", ""},
+        {"http://127.0.0.1:8080", "Ann", ""},
+        {"https://board.example.org", "x'); DROP TABLE runs;--", ""},
+        {"board.example.org", "Ann", "The board's address is written as http://host:port"},
+        {"ftp://board.example.org", "", "The board's address is written as http://host:port"},
+        {"http://", "", "The board's address is written as http://host:port"},
+        {"http://board.example.org/path", "", "The board's address is written as http://host:port"},
+        {"http://board example", "", "The board's address is written as http://host:port"},
+        {"", " Ann", "Your name on the board: A name does not start or end with a space."},
+        {"", "0123456789012345678901234", "Your name on the board: A name has at most 24 characters."},
+        {"", "Ann\xc3\xa9", "Your name on the board: A name is made of printable characters"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.address) + " / " + c.name);
+        TConfigModel model;
+        model.settings.boardAddress = c.address;
+        model.settings.playerName = c.name;
+        EXPECT_EQ(model.OnlineProblem().rfind(c.problemStart, 0), 0u) << model.OnlineProblem();
+        if (!*c.problemStart) {
+            EXPECT_TRUE(model.OnlineProblem().empty());
+        }
+    }
+}

@@ -353,3 +353,24 @@ TEST_F(Win32ConfigDialogTest, TheSystemMenuOpensTheAboutBox) {
 }
 
 }  // namespace
+
+TEST_F(Win32ConfigDialogTest, TheBoardsAddressAndNameAreTypedInAndAnAddressThatIsNoBoardsIsSaid) {
+    Open("[Online]\r\nboard=\r\nname=Ann\r\nsend_records=1\r\n");
+    EXPECT_EQ(IsDlgButtonChecked(window_, IDC_SEND_RECORDS), BST_CHECKED);
+    char name[64] = {};
+    GetDlgItemTextA(window_, IDC_BOARD_NAME, name, sizeof name);
+    EXPECT_STREQ(name, "Ann");
+    // Typed into the line: the control tells the dialog of each change.
+    SetDlgItemTextA(window_, IDC_BOARD_ADDRESS, "board.example.org");
+    Click(IDOK);
+    EXPECT_TRUE(IsOpen());
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text.rfind("The board's address is written as http://host:port", 0), 0u)
+        << messages_.shown[0].text;
+    SetDlgItemTextA(window_, IDC_BOARD_ADDRESS, "https://board.example.org:8080");
+    SetDlgItemTextA(window_, IDC_BOARD_NAME, "Anna");
+    Click(IDC_SEND_RECORDS);
+    Click(IDOK);
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(dir_.Read("settings.ini"), "[Online]\r\nboard=https://board.example.org:8080\r\nname=Anna\r\nsend_records=0\r\n");
+}

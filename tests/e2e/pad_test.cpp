@@ -57,8 +57,12 @@ TEST_F(TPadPlay, ThePadWorksTheMenusAndFinishesLevelOneAsARecord) {
 
     ASSERT_TRUE(pad.PlayLevelOne());
     // The next level waits for its first key: the record is proved and
-    // written by then.
-    for (int i = 0; i < 300 && !fs::exists(game.File("Records/01_first_swing.replay")); ++i) game.WaitForFrame();
+    // written by then, and said just after its file is there.
+    const auto kept = [&] {
+        return fs::exists(game.File("Records/01_first_swing.replay")) &&
+               Said("vanto: new record for Levels/01_first_swing.DME");
+    };
+    for (int i = 0; i < 300 && !kept(); ++i) game.WaitForFrame();
     EXPECT_TRUE(fs::exists(game.File("Records/01_first_swing.replay"))) << game.Output();
     EXPECT_TRUE(Said("vanto: new record for Levels/01_first_swing.DME")) << game.Output();
 
