@@ -372,5 +372,7 @@ TEST_F(Win32ConfigDialogTest, TheBoardsAddressAndNameAreTypedInAndAnAddressThatI
     Click(IDC_SEND_RECORDS);
     Click(IDOK);
     EXPECT_FALSE(IsOpen());
-    EXPECT_EQ(dir_.Read("settings.ini"), "[Online]\r\nboard=https://board.example.org:8080\r\nname=Anna\r\nsend_records=0\r\n");
+    const std::string saved = dir_.Read("settings.ini");
+    EXPECT_EQ(saved.rfind("[Online]\r\nboard=https://board.example.org:8080\r\nname=Anna\r\nsend_records=0\r\n[Video]", 0), 0u)
+        << saved;
 }
