@@ -81,6 +81,9 @@ public:
     // The ghost of the level's record: its ball and rope, translucent and
     // tinted, over the level and hiding nothing.
     virtual void DrawGhost(const TPlayer& ball, double interpolation) = 0;
+    // Where a point of the level shows in the window, in pixels from the
+    // top left, as the world is drawn now; false when it is behind the eye.
+    virtual bool WindowPointOf(const TVec2& at, int& x, int& y) const = 0;
     // Text as PrintText, in `colour` (RGB, 0 to 1) with a dark outline.
     virtual void PrintOutlinedText(int x, int y, const std::string& text, const TVec3f& colour) = 0;
     // The width of a line of PrintText, in pixels.

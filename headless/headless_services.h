@@ -83,6 +83,12 @@ public:
         lastDangerLook = look;
     }
     void DrawGhost(const TPlayer& ball, double) override { ghosts.push_back(ball.position); }
+    // The level's units as pixels, the level's origin at the window's.
+    bool WindowPointOf(const TVec2& at, int& x, int& y) const override {
+        x = static_cast<int>(at.x);
+        y = static_cast<int>(-at.y);
+        return true;
+    }
     void PrintOutlinedText(int x, int y, const std::string& text, const TVec3f&) override {
         texts.push_back({x, y, text});
     }

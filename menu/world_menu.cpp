@@ -19,7 +19,12 @@ size_t TWorldMenu::LineCount() const { return board_.View().top.size(); }
 
 void TWorldMenu::GetAction(TMenuAction& action) {
     maxSelection = static_cast<uint32_t>(LineCount() + 1);
-    if (activated && BackChosen()) action = maBack;
+    if (activated && BackChosen()) {
+        action = maBack;
+    } else if (activated && ChosenIndex() < LineCount()) {
+        // A run chosen: raced as the ghost of the next attempts at the level.
+        board_.Race(board_.View().levelPath, board_.View().top[ChosenIndex()]);
+    }
     activated = false;
 }
 
@@ -31,7 +36,9 @@ void TWorldMenu::Draw() {
     for (const TBoardListedRun& run : view.top) {
         cells.push_back({"#" + std::to_string(run.rank), run.player, run.time, std::to_string(run.collisions)});
     }
-    if (view.waiting) {
+    if (!board_.RaceNews().empty()) {
+        problem_ = board_.RaceNews();
+    } else if (view.waiting) {
         problem_ = "Asking the board...";
     } else if (!view.problem.empty()) {
         problem_ = view.problem;
@@ -43,6 +50,6 @@ void TWorldMenu::Draw() {
     } else {
         problem_ = "You have no run of this level on the board.";
     }
-    DrawList("WORLD   " + title_ + "   (Escape: back)", {0.10f, 0.22f, 0.62f, 0.78f}, {"Place", "Player", "Time", "Collisions"},
+    DrawList("WORLD   " + title_ + "   (Enter: race the run; Escape: back)", {0.10f, 0.22f, 0.62f, 0.78f}, {"Place", "Player", "Time", "Collisions"},
              cells);
 }

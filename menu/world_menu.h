@@ -1,7 +1,8 @@
 // The world screen: a level's ten best runs on the board of the world's
 // times, with names, times and collisions, and the player's own place and
 // time, as the board answers (the screen shows at once and fills in). Shown
-// from the records screen (W) when a board is named.
+// from the records screen (W) when a board is named; choosing a run makes it
+// the ghost of the next attempts at the level, once it has proved itself.
 #pragma once
 
 #include <string>

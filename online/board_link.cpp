@@ -1,5 +1,6 @@
 #include "online/board_link.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -8,6 +9,7 @@
 #include "hud/run_feedback.h"
 #include "records/record_keeper.h"
 #include "replay/replay_file.h"
+#include "replay/replay_player.h"
 #include "shell/sha256.h"
 #include "sim/game.h"
 
@@ -62,6 +64,17 @@ void TBoardLink::FrameUpdated(const TGame&) { Poll(); }
 
 void TBoardLink::Poll() {
     if (client_) client_->Poll();
+    if (raceProof_.valid() && raceProof_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        TRaceProof proof = raceProof_.get();
+        if (!proof.problem.empty()) {
+            raceNews_ = proof.player + "'s run cannot be raced: " + proof.problem + ".";
+            Tell(raceNews_);
+            return;
+        }
+        records_.Race(proof.levelPath, -1, std::move(proof.replay), proof.player);
+        raceNews_ = "The next attempt races " + proof.player + "'s run.";
+        Tell(raceNews_);
+    }
 }
 
 void TBoardLink::Tell(const std::string& notice) {
@@ -148,6 +161,7 @@ void TBoardLink::SendRecord(const std::string& levelPath, int32_t startId, bool 
 
 void TBoardLink::Look(const std::string& levelPath) {
     view_ = TBoardView{};
+    if (!raceProof_.valid()) raceNews_.clear();
     view_.levelPath = levelPath;
     if (!client_) {
         view_.problem = "No board is named: give its address in vanto_config.";
@@ -167,6 +181,7 @@ void TBoardLink::Look(const std::string& levelPath) {
         if (top.value) {
             failureTold_ = false;
             view_.top = *top.value;
+            Log("the world's best of " + FileName(levelPath) + ": " + std::to_string(view_.top.size()) + " runs");
         } else {
             view_.problem = top.reached ? "The board: " + top.problem : "The board cannot be reached: " + top.problem;
             if (!top.reached) Log("a top list: " + top.problem);
@@ -175,5 +190,55 @@ void TBoardLink::Look(const std::string& levelPath) {
     if (settings_.name.empty()) return;
     client_->RunOf(level, settings_.name, [this, levelPath](const TBoardResult<TBoardListedRun>& mine) {
         if (view_.levelPath == levelPath && mine.value) view_.mine = *mine.value;
+    });
+}
+
+namespace {
+
+// A downloaded run, read and proved as a record file is before it counts.
+std::string ProveRaced(const std::string& bytes, const std::string& levelPath, const TPlayRules& rules, TReplay& replay) {
+    std::string problem;
+    if (!DecodeReplay(bytes, replay, problem)) return "the board sent no replay the game can read (" + problem + ")";
+    TSha256Digest level{};
+    if (!LevelFileDigest(levelPath, level, problem)) return "the level cannot be read (" + problem + ")";
+    if (replay.levelDigest != level) return "it was played on another level";
+    // Played on this game's own copy of the level, whatever path the file names.
+    replay.start.levelPath = levelPath;
+    const TReplayProof proof = ProveReplay(replay, rules);
+    if (!proof.brokenRule.empty()) return "it was played with other physics than the game's";
+    if (!proof.proved) return "it does not prove itself (" + proof.problem + ")";
+    if (!proof.reachedEnd) return "it does not reach an end zone";
+    replay.result = proof.result;
+    return {};
+}
+
+}  // namespace
+
+void TBoardLink::Race(const std::string& levelPath, const TBoardListedRun& run) {
+    if (!client_) return;
+    if (raceProof_.valid()) {
+        raceNews_ = "A run is being fetched already.";
+        return;
+    }
+    raceNews_ = "Fetching " + run.player + "'s run...";
+    const std::string player = run.player;
+    client_->Replay(run.run, [this, levelPath, player](const TBoardResult<std::string>& fetched) {
+        if (!fetched.value) {
+            raceNews_ = player + "'s run cannot be raced: " + fetched.problem + ".";
+            if (fetched.reached) {
+                Tell(raceNews_);
+            } else {
+                Failed("fetching a run", fetched.problem);
+            }
+            return;
+        }
+        const TPlayRules rules = records_.Rules();
+        raceProof_ = std::async(std::launch::async, [bytes = *fetched.value, levelPath, player, rules] {
+            TRaceProof proof;
+            proof.levelPath = levelPath;
+            proof.player = player;
+            proof.problem = ProveRaced(bytes, levelPath, rules, proof.replay);
+            return proof;
+        });
     });
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "online/board_client.h"
 #include "online/board_tokens.h"
 #include "online/sent_records.h"
+#include "replay/replay_file.h"
 #include "shell/settings.h"
 #include "sim/world_observer.h"
 
@@ -64,6 +66,13 @@ public:
     // them as they come).
     void Look(const std::string& levelPath);
     const TBoardView& View() const { return view_; }
+    // Fetches a run listed on the level's world screen, proves it here as
+    // any record file is proved (of this level's file, under the game's
+    // rules, reaching an end zone), and makes it the ghost of the next
+    // attempts at the level, with its player's name. What became of it is
+    // told as a notice and in RaceNews().
+    void Race(const std::string& levelPath, const TBoardListedRun& run);
+    const std::string& RaceNews() const { return raceNews_; }
     // Counts the records the board has taken, so that a screen knows when to
     // read the ranks again.
     int Accepted() const { return accepted_; }
@@ -88,4 +97,13 @@ private:
     bool joining_ = false;
     TBoardView view_;
     int accepted_ = 0;
+    // A fetched run being proved off the frame loop.
+    struct TRaceProof {
+        std::string levelPath;
+        std::string player;
+        TReplay replay;
+        std::string problem;  // why it cannot be raced; empty when it can
+    };
+    std::future<TRaceProof> raceProof_;
+    std::string raceNews_;
 };

@@ -25,6 +25,9 @@ public:
     void DrawGhost(const TPlayer& ball, double interpolation) override {
         world_.DrawGhost(View(), ball, interpolation);
     }
+    bool WindowPointOf(const TVec2& at, int& x, int& y) const override {
+        return world_.WindowPointOf(View(), at, window_.Height(), x, y);
+    }
     void PrintOutlinedText(int x, int y, const std::string& text, const TVec3f& colour) override {
         window_.PrintOutlinedText(x, y, text, colour);
     }

@@ -157,26 +157,61 @@ void TRecordKeeper::FrameUpdated(const TGame& world) {
 
 void TRecordKeeper::Drawn(const TGame& world, TDrawLayer layer, IGameRenderer& renderer, bool) {
     // Until the run starts the ghost would only cover the player's ball.
-    if (layer != TDrawLayer::kLevel || !settings_.keep || !world.playing) return;
+    if (!settings_.keep || !world.playing) return;
     const TGhostPose* ghost = GhostPose();
     if (!ghost) return;
-    const TDrawnWorld& drawn = world.Drawn();
-    const TGhostPose* before = ghost_.PreviousPose();
-    if (drawn.blend >= 1.0 || !before || !ghostShown_) {
-        renderer.DrawGhost(ghost->ball, drawn.blend >= 1.0 ? world.interpolationFactor : 0.0);
+    if (layer == TDrawLayer::kTop) {
+        // Another player's run says whose it is, over the text's own outline.
+        if (labelPlaced_ && !ghostName_.empty()) {
+            renderer.PrintOutlinedText(labelX_ - renderer.TextWidth(ghostName_) / 2, labelY_, ghostName_,
+                                       TVec3f{0.7f, 1.0f, 1.0f});
+        }
         return;
     }
-    // Between its last two ticks, as the player's ball is drawn.
+    if (layer != TDrawLayer::kLevel) return;
+    const TDrawnWorld& drawn = world.Drawn();
+    const TGhostPose* before = ghost_.PreviousPose();
     TPlayer ball = ghost->ball;
-    ball.velocity = ghost->ball.position - before->ball.position;
-    renderer.DrawGhost(ball, drawn.ballFactor);
+    double interpolation = drawn.blend >= 1.0 ? world.interpolationFactor : 0.0;
+    if (drawn.blend < 1.0 && before && ghostShown_) {
+        // Between its last two ticks, as the player's ball is drawn.
+        ball.velocity = ghost->ball.position - before->ball.position;
+        interpolation = drawn.ballFactor;
+    }
+    renderer.DrawGhost(ball, interpolation);
+    // The name's place: a little above the ball, found while the world's view is in force.
+    const TVec2 above = ball.position - ball.velocity * interpolation + TVec2{0.0, ball.radius + 6.0};
+    labelPlaced_ = !ghostName_.empty() && renderer.WindowPointOf(above, labelX_, labelY_);
+    if (labelPlaced_) labelY_ -= 14;
+}
+
+void TRecordKeeper::Race(const std::string& levelPath, int32_t startId, TReplay replay, std::string name) {
+    raced_ = TRaced{RecordFile(levelPath, startId), std::move(replay), std::move(name)};
+    // Raced at once when the level is the one being played.
+    if (current_.file == raced_->file) {
+        ghost_.Clear();
+        ghost_.Load(raced_->replay);
+        ghostName_ = raced_->name;
+        ghostShown_ = true;
+    }
 }
 
 void TRecordKeeper::EnterLevel(const std::string& levelPath, int32_t startId) {
     current_ = PlaceOf(levelPath, startId);
     ghost_.Clear();
+    ghostName_.clear();
+    labelPlaced_ = false;
     const TEntry& entry = Entry(current_);
     if (!entry.problem.empty()) Tell("The record in " + current_.file + " is not used: " + entry.problem + ".");
+    // Another player's run chosen to race this level goes before the record;
+    // playing another level ends the race.
+    if (raced_ && raced_->file != current_.file) raced_.reset();
+    if (raced_) {
+        ghost_.Load(raced_->replay);
+        ghostName_ = raced_->name;
+        ghostShown_ = true;
+        return;
+    }
     if (entry.usable && settings_.ghost) ghost_.Load(entry.replay);
 }
 

@@ -20,6 +20,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -74,6 +75,15 @@ public:
     bool GhostShown() const { return ghostShown_; }
     // The ghost's ball and rope to draw; null when there is none to show.
     const TGhostPose* GhostPose() const;
+
+    // The next attempts at this level race `replay` instead of the record
+    // (proved by the caller on this level's file), shown with `name` over
+    // it, until another level is played.
+    void Race(const std::string& levelPath, int32_t startId, TReplay replay, std::string name);
+    // Whose run the ghost is when it is not the player's record; empty otherwise.
+    const std::string& RacedName() const { return ghostName_; }
+    // The physics a run must be played with to count.
+    const TPlayRules& Rules() const { return rules_; }
 
     // The record of the level being played, in seconds; below 0 when none.
     double BestSeconds() const;
@@ -174,6 +184,18 @@ private:
     TPlace current_;
     TGhost ghost_;
     bool ghostShown_ = true;
+    // A run of another player raced instead of the record.
+    struct TRaced {
+        std::string file;  // the place's record file: which level and start
+        TReplay replay;
+        std::string name;
+    };
+    std::optional<TRaced> raced_;
+    std::string ghostName_;
+    // Where the ghost's name goes, found when the ghost is drawn.
+    bool labelPlaced_ = false;
+    int labelX_ = 0;
+    int labelY_ = 0;
     TFinishNews latestFinish_;
     std::string notice_;
     TProofCache proofs_;

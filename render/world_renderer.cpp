@@ -153,6 +153,32 @@ void TWorldRenderer::DrawGhost(const TWorldView& view, const TPlayer& ball, doub
     glDisable(GL_BLEND);
 }
 
+bool TWorldRenderer::WindowPointOf(const TWorldView& view, const TVec2& at, int windowHeight, int& x, int& y) const {
+    LoadViewTransform(view.camera);
+    GLdouble modelView[16];
+    GLdouble projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // The point (at.x, 0, at.y) through both matrices, column by column.
+    const double point[4] = {at.x, 0.0, at.y, 1.0};
+    double eye[4] = {};
+    double clip[4] = {};
+    for (int row = 0; row < 4; ++row) {
+        for (int k = 0; k < 4; ++k) eye[row] += modelView[k * 4 + row] * point[k];
+    }
+    for (int row = 0; row < 4; ++row) {
+        for (int k = 0; k < 4; ++k) clip[row] += projection[k * 4 + row] * eye[k];
+    }
+    if (clip[3] <= 0.0) return false;
+    const double ndcX = clip[0] / clip[3];
+    const double ndcY = clip[1] / clip[3];
+    x = static_cast<int>(viewport[0] + (ndcX + 1.0) * 0.5 * viewport[2]);
+    y = windowHeight - static_cast<int>(viewport[1] + (ndcY + 1.0) * 0.5 * viewport[3]);
+    return true;
+}
+
 void TWorldRenderer::DrawRings(const TWorldView& view, const TVec2& at, std::initializer_list<TRing> rings) const {
     constexpr int kSegments = 32;
     LoadViewTransform(view.camera);

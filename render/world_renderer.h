@@ -58,6 +58,9 @@ public:
     // ghost's hue, so that it shows on any backdrop and is never taken for
     // the player's halo.
     void DrawGhost(const TWorldView& view, const TPlayer& ball, double interpolation) const;
+    // Where `at` shows with the view's camera and the projection and viewport
+    // in force, in pixels from the top left of a window `windowHeight` high.
+    bool WindowPointOf(const TWorldView& view, const TVec2& at, int windowHeight, int& x, int& y) const;
     static constexpr TColour kGhostColour{0.45f, 0.85f, 1.0f, 0.55f};
     void DrawLevel(const TWorldView& view, const TLevel& level, bool showOutlines) const;
     // A 24-unit square around the aim point, over everything drawn before.

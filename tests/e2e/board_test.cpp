@@ -73,11 +73,40 @@ int TcpSockets(pid_t pid) {
     return count;
 }
 
+// The ghost's pixels anywhere in the picture.
+int GhostPixels(const TImage& picture) {
+    int count = 0;
+    for (int y = 0; y < static_cast<int>(picture.Height()); ++y) {
+        for (int x = 0; x < static_cast<int>(picture.Width()); ++x) count += GhostColoured(PixelAt(picture, x, y)) ? 1 : 0;
+    }
+    return count;
+}
+
 struct TBoardEndToEnd : ::testing::Test {
     void SetUp() override {
         const std::string unavailable = GameSessionUnavailable();
         if (!unavailable.empty()) GTEST_SKIP() << unavailable;
     }
+    // A board on loopback serving the levels of `game`.
+    void StartBoard(const TGameSession& game) {
+        ASSERT_TRUE(board.Start(VANTO_GAME_DIR "/vanto_board",
+                                {"--data", dir.File("board"), "--no-campaign", "--levels", game.File("Levels")},
+                                dir.File("board.log")))
+            << board.Printed() << dir.Read("board.log");
+    }
+    // `name` plays the swing in `game` and quits once the board has taken the record.
+    void SendTheSwing(TGameSession& game, const std::string& name) {
+        NameBoard(game, board.Address(), name);
+        ASSERT_TRUE(game.Start(kSilent)) << game.Output();
+        PlaySwing(game);
+        // The board answers while the next level waits for its first key.
+        for (int i = 0; i < 300 && game.Output().find("world #1") == std::string::npos; ++i) game.WaitForFrame();
+        game.QuitFromLevel();
+        EXPECT_EQ(game.WaitForExit(), 0) << game.Output();
+    }
+
+    TTempDir dir;
+    TBoardProcess board;
 };
 
 }  // namespace
@@ -85,19 +114,8 @@ struct TBoardEndToEnd : ::testing::Test {
 TEST_F(TBoardEndToEnd, ANewRecordGoesToTheBoardAndItsWorldRankComesBack) {
     TGameSession game;
     WriteSwingCampaign(game);
-    TTempDir dir;
-    TBoardProcess board;
-    ASSERT_TRUE(board.Start(VANTO_GAME_DIR "/vanto_board",
-                            {"--data", dir.File("board"), "--no-campaign", "--levels", game.File("Levels")},
-                            dir.File("board.log")))
-        << board.Printed() << dir.Read("board.log");
-    NameBoard(game, board.Address(), "Ann");
-    ASSERT_TRUE(game.Start(kSilent)) << game.Output();
-    PlaySwing(game);
-    // The board answers while the next level waits for its first key.
-    for (int i = 0; i < 300 && game.Output().find("world #1") == std::string::npos; ++i) game.WaitForFrame();
-    game.QuitFromLevel();
-    EXPECT_EQ(game.WaitForExit(), 0) << game.Output();
+    StartBoard(game);
+    SendTheSwing(game, "Ann");
     EXPECT_NE(game.Output().find("vanto: board: joined as Ann"), std::string::npos) << game.Output();
     EXPECT_NE(game.Output().find("vanto: board: swing.replay accepted, world #1"), std::string::npos) << game.Output();
 
@@ -130,6 +148,53 @@ TEST_F(TBoardEndToEnd, ANewRecordGoesToTheBoardAndItsWorldRankComesBack) {
     EXPECT_EQ(dir.Read("board.log").find(token), std::string::npos);
     // The record is noted as sent, with its rank.
     EXPECT_NE(ReadText(game.File("Records/board_sent.txt")).find("\tswing.replay\t"), std::string::npos);
+}
+
+TEST_F(TBoardEndToEnd, AnotherPlayersRunIsSeenOnTheWorldScreenAndRacedAsTheGhost) {
+    TGameSession ann;
+    WriteSwingCampaign(ann);
+    StartBoard(ann);
+    SendTheSwing(ann, "Ann");
+    ASSERT_NE(ann.Output().find("swing.replay accepted, world #1"), std::string::npos) << ann.Output();
+
+    // Another player, with no record of the swing: the records screen, the
+    // swing's world screen, Ann's run there.
+    TGameSession bob;
+    WriteSwingCampaign(bob);
+    NameBoard(bob, board.Address(), "Bob");
+    ASSERT_TRUE(bob.Start(kSilent)) << bob.Output();
+    bob.Keys("Down Down Down Return");
+    TImage records, world;
+    ASSERT_TRUE(bob.Screenshot(records));
+    bob.Keys("w");
+    // The list shows once the board answers.
+    const std::string listed = "vanto: board: the world's best of swing.DME: 1 runs";
+    for (int i = 0; i < 300 && bob.Output().find(listed) == std::string::npos; ++i) bob.WaitForFrame();
+    ASSERT_NE(bob.Output().find(listed), std::string::npos) << bob.Output();
+    ASSERT_TRUE(bob.Screenshot(world));
+    // Another list in the same frame: a small change, but a change.
+    EXPECT_GT(MeanDifference(records, world), 0.05) << "the world screen did not show";
+    // Enter on Ann's run: fetched, proved here, and made the ghost.
+    bob.Keys("Return");
+    for (int i = 0; i < 300 && bob.Output().find("races Ann's run") == std::string::npos; ++i) bob.WaitForFrame();
+    ASSERT_NE(bob.Output().find("vanto: board: The next attempt races Ann's run."), std::string::npos) << bob.Output();
+    // Back to the main menu, Continue: the swing, and its run starts.
+    bob.Keys("Escape Escape Return");
+    // Before the run starts no ghost is drawn (a few of the level's own
+    // pixels may have its colours).
+    TImage before;
+    ASSERT_TRUE(bob.Screenshot(before));
+    const int background = GhostPixels(before);
+    bob.Keys("Return");
+    int seen = 0;
+    for (int i = 0; i < 30 && seen <= background + 20; ++i) {
+        TImage frame;
+        ASSERT_TRUE(bob.Screenshot(frame));
+        seen = GhostPixels(frame);
+    }
+    EXPECT_GT(seen, background + 20) << "no ghost over the swing";
+    bob.QuitFromLevel();
+    EXPECT_EQ(bob.WaitForExit(), 0) << bob.Output();
 }
 
 TEST_F(TBoardEndToEnd, ABoardThatIsNotThereIsToldOnceAndTheGamePlaysOn) {

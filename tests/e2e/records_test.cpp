@@ -33,12 +33,6 @@ std::string ReadText(const std::string& path) {
     return text.str();
 }
 
-// The ghost is one flat cold colour, blended over the black of this level:
-// blue over green over red, and nothing of the warm ball or its halo.
-bool GhostColoured(const uint8_t* p) {
-    return p[2] > 90 && p[2] < 200 && p[1] > 70 && p[2] > p[1] + 5 && p[1] > p[0] + 30 && p[0] < 110;
-}
-
 // Where the record's replay puts its ball after each tick of its run: in
 // the level, and as seen by the replay's own camera (from its focus).
 struct TRecordPath {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "audio/playlist.h"
 #include "level/scene_writer.h"
 #include "tests/e2e/game_session.h"
@@ -16,6 +18,12 @@ inline test_levels::TLevelSpec Swing() {
     spec.lines = {{"ceiling", {{-600, 150}, {600, 150}}}};
     spec.endBoxes = {{"END", {{-3000, -700}, {3000, -600}}}};
     return spec;
+}
+
+// The ghost is one flat cold colour, blended over the black of this level:
+// blue over green over red, and nothing of the warm ball or its halo.
+inline bool GhostColoured(const uint8_t* p) {
+    return p[2] > 90 && p[2] < 200 && p[1] > 70 && p[2] > p[1] + 5 && p[1] > p[0] + 30 && p[0] < 110;
 }
 
 inline void WriteSwingCampaign(const TGameSession& game) {
