@@ -237,8 +237,9 @@ TEST_P(TBoardTest, APlayerIsANameAndATokenThatCanRenameIt) {
 
     // Only the token renames, and only to a name no one else has.
     EXPECT_EQ(client->Put("/api/players/me", R"({"name":"Anna"})", "application/json")->status, 401);
-    EXPECT_EQ(client->Put("/api/players/me", Bearer("0" + token.substr(1)), R"({"name":"Anna"})", "application/json")->status,
-              401);
+    // Another token: its first digit changed (a token may start with any of them).
+    const std::string forged = (token[0] == '0' ? "1" : "0") + token.substr(1);
+    EXPECT_EQ(client->Put("/api/players/me", Bearer(forged), R"({"name":"Anna"})", "application/json")->status, 401);
     EXPECT_EQ(client->Put("/api/players/me", Bearer(token), R"({"name":"<B>EVE</B>"})", "application/json")->status, 409);
     const auto renamed = client->Put("/api/players/me", Bearer(token), R"({"name":"Anna"})", "application/json");
     ASSERT_TRUE(renamed && renamed->status == 200) << (renamed ? renamed->body : "no answer");
