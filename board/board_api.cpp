@@ -151,7 +151,7 @@ TBoardAnswer TBoardApi::Submit(std::string_view token, std::string_view replay) 
     if (!player) return Error(401, "The board does not know this token.");
     const TSubmissionVerdict verdict = Prove(replay);
     if (!verdict.accepted) {
-        return Json(verdict.refusal.rfind("The replay is larger", 0) == 0 ? 413 : 422,
+        return Json(verdict.tooLarge ? 413 : 422,
                     {{"accepted", false}, {"reason", verdict.refusal}});
     }
     TProvedRun run;

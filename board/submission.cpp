@@ -15,7 +15,9 @@ TSubmissionVerdict Refused(std::string why) {
 TSubmissionVerdict JudgeSubmission(std::string_view bytes, const TServedLevels& levels, const TPlayRules& rules,
                                    const TSubmissionLimits& limits) {
     if (bytes.size() > limits.maxBytes) {
-        return Refused("The replay is larger than " + std::to_string(limits.maxBytes) + " bytes.");
+        TSubmissionVerdict verdict = Refused("The replay is larger than " + std::to_string(limits.maxBytes) + " bytes.");
+        verdict.tooLarge = true;
+        return verdict;
     }
     TSubmissionVerdict verdict;
     std::string problem;

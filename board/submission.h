@@ -28,6 +28,8 @@ struct TSubmissionVerdict {
     bool accepted = false;
     // Why not, a sentence a player can read; empty when accepted.
     std::string refusal;
+    // Refused before it was read: more bytes than a replay may hold.
+    bool tooLarge = false;
     const TServedLevel* level = nullptr;
     // The proved run.
     int64_t runTicks = 0;

@@ -48,11 +48,6 @@ constexpr TToolKey sendRecords{"Online", "send_records", "0"};
 // No value a file can hold: the key is not there.
 constexpr char kAbsent[] = "\x01";
 
-std::string Trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t");
-    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 std::string Get(const TProfileDocument& document, const TToolKey& k) {
     return document.Get(k.section, k.key, k.toolDefault);
 }
@@ -277,8 +272,8 @@ void TConfigModel::ReadSettings() {
     // The volume sliders hold 0 to 100; a value outside sits at the nearer end.
     s.musicVolume = std::clamp(GetInt(document, key::musicVolume), 0, kMaxVolume);
     s.effectVolume = std::clamp(GetInt(document, key::effectVolume), 0, kMaxVolume);
-    s.boardAddress = Trimmed(Get(document, key::board));
-    s.playerName = Trimmed(Get(document, key::boardName));
+    s.boardAddress = TrimmedText(Get(document, key::board));
+    s.playerName = TrimmedText(Get(document, key::boardName));
     s.sendRecords = GetInt(document, key::sendRecords) != 0;
     settings = s;
     loadedOnline_ = s;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config_tool/config_resources.h"
+#include "shell/profile_file.h"
 
 namespace {
 
@@ -42,11 +43,6 @@ const std::array<TTextLine, 2> kTextLines = {{
     {IDC_BOARD_NAME, 24, &TToolSettings::playerName},
 }};
 
-// The text without the spaces around it.
-std::string Trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t");
-    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 // A slider, its highest position and the setting it holds.
 struct TSlider {
@@ -269,7 +265,7 @@ void TWin32ConfigDialog::OnCommand(int id, int code) {
         if (line.id == id && code == EN_CHANGE) {
             char text[256] = {};
             GetDlgItemTextA(window_, id, text, sizeof text);
-            s.*line.field = Trimmed(text);
+            s.*line.field = TrimmedText(text);
         }
     }
 }

@@ -2,27 +2,24 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "hud/run_feedback.h"
 #include "records/record_keeper.h"
 #include "replay/replay_file.h"
 #include "replay/replay_player.h"
+#include "shell/input_file.h"
+#include "shell/paths.h"
 #include "shell/sha256.h"
 #include "sim/game.h"
 
 namespace {
 
+// A record file's bytes, as bounded as the records read them; empty when none.
 std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string FileName(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string bytes;
+    if (!ReadInputFile(path, TFileKind::kReplay, bytes)) bytes.clear();
+    return bytes;
 }
 
 void Log(const std::string& line) { std::fprintf(stderr, "vanto: board: %s\n", line.c_str()); }
@@ -124,7 +121,7 @@ std::optional<int64_t> TBoardLink::SentRank(const std::string& levelPath, int32_
     const std::string file = records_.RecordFile(levelPath, startId);
     const std::string bytes = FileBytes(file);
     if (bytes.empty()) return std::nullopt;
-    return sent_.RankOf(settings_.board, FileName(file), TSha256::Hex(TSha256::Of(bytes)));
+    return sent_.RankOf(settings_.board, FileNameOf(file), TSha256::Hex(TSha256::Of(bytes)));
 }
 
 void TBoardLink::SendRecord(const std::string& levelPath, int32_t startId, bool tellRank) {
@@ -140,7 +137,7 @@ void TBoardLink::SendRecord(const std::string& levelPath, int32_t startId, bool 
                 if (sent.reached) {
                     Tell("The board did not take the record: " + sent.problem);
                 } else {
-                    Failed("sending " + FileName(file), sent.problem);
+                    Failed("sending " + FileNameOf(file), sent.problem);
                 }
                 return;
             }
@@ -151,9 +148,9 @@ void TBoardLink::SendRecord(const std::string& levelPath, int32_t startId, bool 
             }
             const int64_t rank = sent.value->rank;
             std::string problem;
-            if (!sent_.Mark(board, FileName(file), digest, rank, problem)) Log("cannot note the record as sent: " + problem);
+            if (!sent_.Mark(board, FileNameOf(file), digest, rank, problem)) Log("cannot note the record as sent: " + problem);
             ++accepted_;
-            Log(FileName(file) + " accepted, world #" + std::to_string(rank));
+            Log(FileNameOf(file) + " accepted, world #" + std::to_string(rank));
             if (tellRank) feedback_.ShowWorldRank(rank);
         });
     });
@@ -181,7 +178,7 @@ void TBoardLink::Look(const std::string& levelPath) {
         if (top.value) {
             failureTold_ = false;
             view_.top = *top.value;
-            Log("the world's best of " + FileName(levelPath) + ": " + std::to_string(view_.top.size()) + " runs");
+            Log("the world's best of " + FileNameOf(levelPath) + ": " + std::to_string(view_.top.size()) + " runs");
         } else {
             view_.problem = top.reached ? "The board: " + top.problem : "The board cannot be reached: " + top.problem;
             if (!top.reached) Log("a top list: " + top.problem);

@@ -1,15 +1,8 @@
 #include "online/tab_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "shell/atomic_file.h"
 
 bool TabField(const std::string& text) {
     return !text.empty() && text.find_first_of("\t\r\n") == std::string::npos;
@@ -47,34 +40,5 @@ bool WriteTabFile(const std::string& path, const std::vector<TTabLine>& lines, b
         }
         bytes += '\n';
     }
-    const std::string temporary = path + ".new";
-#ifdef _WIN32
-    (void)ownerOnly;
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-#else
-    // Made for its owner alone before a byte of it is written.
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, ownerOnly ? 0600 : 0644);
-    if (descriptor >= 0 && ownerOnly) ::fchmod(descriptor, 0600);
-    FILE* file = descriptor >= 0 ? ::fdopen(descriptor, "wb") : nullptr;
-#endif
-    if (!file) {
-        problem = temporary + ": " + std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        problem = temporary + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-#ifdef _WIN32
-    std::remove(path.c_str());
-#endif
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        problem = path + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, bytes, &problem, ownerOnly);
 }

@@ -35,7 +35,7 @@ int ProcessId() { return static_cast<int>(GetCurrentProcessId()); }
 // A temporary file of another process is never taken for a killed one's on
 // Windows: the name says which process made it, and that one may be saving.
 bool ProcessGone(int) { return false; }
-int OpenNew(const std::string& path) {
+int OpenNew(const std::string& path, bool) {
     return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
 int WriteSome(int fd, const char* data, size_t size) {
@@ -51,8 +51,8 @@ void FlushFolder(const std::string&) {}  // MOVEFILE_WRITE_THROUGH has done it
 #else
 int ProcessId() { return static_cast<int>(::getpid()); }
 bool ProcessGone(int pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
-int OpenNew(const std::string& path) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+int OpenNew(const std::string& path, bool ownerOnly) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, ownerOnly ? 0600 : 0644);
 }
 ssize_t WriteSome(int fd, const char* data, size_t size) { return ::write(fd, data, size); }
 int Flush(int fd) { return ::fsync(fd); }
@@ -123,7 +123,7 @@ std::string SaveTarget(const std::string& path) {
     return target.string();
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view content, std::string* problem) {
+bool WriteFileAtomically(const std::string& path, std::string_view content, std::string* problem, bool ownerOnly) {
     const std::string target = SaveTarget(path);
     // Only a regular file is replaced, and only in the save's own folder: a
     // link may lead to another name beside it, never to a device, a folder
@@ -149,9 +149,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, std:
     ClearKilledSaves(target);
     const std::string temporary = TemporaryName(target, ProcessId());
     std::error_code removeError;
-    const int fd = OpenNew(temporary);
+    const int fd = OpenNew(temporary, ownerOnly);
     if (fd < 0) return Fail(problem, "cannot create " + temporary, errno);
-    KeepMode(fd, target);
+    if (!ownerOnly) KeepMode(fd, target);
 
     const char* data = content.data();
     size_t left = content.size();

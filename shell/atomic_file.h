@@ -16,7 +16,12 @@
 // are gone) are removed first; the temporary file is created anew, never
 // opened through a link. False when anything failed or was refused;
 // `problem` (when given) then says what and why.
-bool WriteFileAtomically(const std::string& path, std::string_view content, std::string* problem = nullptr);
+// `ownerOnly`: the new file may be read by its owner alone (made so before a
+// byte of it is written), whatever the old one allowed; otherwise it keeps
+// the old one's permissions. Windows: the player's own folders already keep
+// a file theirs.
+bool WriteFileAtomically(const std::string& path, std::string_view content, std::string* problem = nullptr,
+                         bool ownerOnly = false);
 
 // The temporary file this process writes a save of `target` (a save's
 // target, see SaveTarget) to first.

@@ -252,3 +252,9 @@ double ParseDoubleLikeAtof(std::string_view text) {
     }
     return negative ? -value : value;
 }
+
+std::string TrimmedText(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}

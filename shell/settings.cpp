@@ -130,11 +130,7 @@ public:
     }
     int Int(const TSettingKey& k) const { return ParseIntLikeAtoi(Text(k)); }
     // The text with the spaces around it left out.
-    std::string String(const TSettingKey& k) const {
-        const std::string text = Text(k);
-        const size_t first = text.find_first_not_of(" \t");
-        return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
-    }
+    std::string String(const TSettingKey& k) const { return TrimmedText(Text(k)); }
     bool Bool(const TSettingKey& k) const { return Int(k) != 0; }
     float Float(const TSettingKey& k) const { return static_cast<float>(Real(k)); }
     // A number of the world: one that is not finite, or beyond what a run
