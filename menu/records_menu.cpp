@@ -60,8 +60,10 @@ void TRecordsMenu::Reset() {
     for (const TLine& line : lines_) records.emplace_back(line.levelPath, line.startId);
     records_.CheckInBackground(records);
     for (TLine& line : lines_) Fill(line);
-    boardAccepted_ = -1;
+    boardRankChanges_ = -1;
     FillWorldRanks();
+    // Others' runs sent since may have moved the player's down.
+    if (BoardNamed()) board_->RefreshRanks(records);
     selection = 1;
     maxSelection = static_cast<uint32_t>(lines_.size() + 1);  // and "Back"
     activated = false;
@@ -70,8 +72,8 @@ void TRecordsMenu::Reset() {
 bool TRecordsMenu::BoardNamed() const { return board_ && board_->Active(); }
 
 void TRecordsMenu::FillWorldRanks() {
-    if (!BoardNamed() || board_->Accepted() == boardAccepted_) return;
-    boardAccepted_ = board_->Accepted();
+    if (!BoardNamed() || board_->RankChanges() == boardRankChanges_) return;
+    boardRankChanges_ = board_->RankChanges();
     for (TLine& line : lines_) line.worldRank = board_->SentRank(line.levelPath, line.startId).value_or(0);
 }
 

@@ -2,8 +2,9 @@
 // collisions and par, one line each (and a line for each record made from
 // another start of a level); choosing a line with a record plays its replay
 // in the window, and, where levels can be chosen, P starts the level. With a
-// board named, each record's world place once the board took it, S sends a
-// record not sent yet and W shows the level's world screen. Shown from the
+// board named, each record's world place once the board took it (asked
+// again each time the screen opens, as others' runs move it down), S sends
+// a record not sent yet and W shows the level's world screen. Shown from the
 // main menu when records are kept.
 #pragma once
 
@@ -54,12 +55,13 @@ private:
     // The line's record as the keeper knows it now.
     void Fill(TLine& line);
 
-    // The world places, read again when the board has taken a record since.
+    // The world places, read again when the board has taken a record or
+    // told a new place since.
     void FillWorldRanks();
     bool BoardNamed() const;
 
     TRecordKeeper& records_;
     TBoardLink* board_ = nullptr;
-    int boardAccepted_ = -1;
+    int boardRankChanges_ = -1;
     std::vector<TLine> lines_;
 };

@@ -24,6 +24,16 @@ std::string FileBytes(const std::string& path) {
 
 void Log(const std::string& line) { std::fprintf(stderr, "vanto: board: %s\n", line.c_str()); }
 
+// What the player is told when no answer came: the transport's own words
+// ("the board cannot be reached", "the board did not answer in time"), as a
+// sentence.
+std::string NoAnswerNotice(const std::string& problem) {
+    if (problem.empty()) return "The board did not answer.";
+    std::string notice = problem;
+    if (notice[0] >= 'a' && notice[0] <= 'z') notice[0] = static_cast<char>(notice[0] - 'a' + 'A');
+    return notice + ".";
+}
+
 }  // namespace
 
 TBoardLink::TBoardLink(TRecordKeeper& records, TRunFeedback& feedback, std::string tokensPath, std::string sentPath,
@@ -83,7 +93,7 @@ void TBoardLink::Failed(const std::string& what, const std::string& problem) {
     Log(what + ": " + problem);
     if (failureTold_) return;
     failureTold_ = true;
-    feedback_.ShowNotice("The board cannot be reached: " + problem);
+    Tell(NoAnswerNotice(problem));
 }
 
 void TBoardLink::WithIdentity(std::function<void(const TBoardIdentity&)> then) {
@@ -149,7 +159,7 @@ void TBoardLink::SendRecord(const std::string& levelPath, int32_t startId, bool 
             const int64_t rank = sent.value->rank;
             std::string problem;
             if (!sent_.Mark(board, FileNameOf(file), digest, rank, problem)) Log("cannot note the record as sent: " + problem);
-            ++accepted_;
+            ++rankChanges_;
             Log(FileNameOf(file) + " accepted, world #" + std::to_string(rank));
             if (tellRank) feedback_.ShowWorldRank(rank);
         });
@@ -180,14 +190,58 @@ void TBoardLink::Look(const std::string& levelPath) {
             view_.top = *top.value;
             Log("the world's best of " + FileNameOf(levelPath) + ": " + std::to_string(view_.top.size()) + " runs");
         } else {
-            view_.problem = top.reached ? "The board: " + top.problem : "The board cannot be reached: " + top.problem;
-            if (!top.reached) Log("a top list: " + top.problem);
+            view_.problem = top.reached ? "The board: " + top.problem : NoAnswerNotice(top.problem);
+            if (top.reached) {
+                Log("a top list: " + top.problem);
+            } else {
+                Failed("a top list", top.problem);
+            }
         }
     });
     if (settings_.name.empty()) return;
     client_->RunOf(level, settings_.name, [this, levelPath](const TBoardResult<TBoardListedRun>& mine) {
-        if (view_.levelPath == levelPath && mine.value) view_.mine = *mine.value;
+        if (view_.levelPath != levelPath || !mine.value) return;
+        view_.mine = *mine.value;
+        Log(mine.value->player + "'s place on " + FileNameOf(levelPath) + ": #" + std::to_string(mine.value->rank));
     });
+}
+
+void TBoardLink::RefreshRanks(const std::vector<std::pair<std::string, int32_t>>& records) {
+    if (!client_) return;
+    // Nothing was sent by a player who never joined this board.
+    const std::optional<TBoardIdentity> identity = tokens_.For(settings_.board);
+    if (!identity) return;
+    for (const auto& [levelPath, startId] : records) {
+        const std::string file = records_.RecordFile(levelPath, startId);
+        const std::string bytes = FileBytes(file);
+        if (bytes.empty()) continue;
+        const std::string digest = TSha256::Hex(TSha256::Of(bytes));
+        const std::optional<int64_t> rank = sent_.RankOf(identity->address, FileNameOf(file), digest);
+        TReplay replay;
+        std::string problem;
+        if (!rank || !DecodeReplay(bytes, replay, problem)) continue;
+        const std::string board = identity->address;
+        client_->RunOf(TSha256::Hex(replay.levelDigest), identity->name,
+                       [this, board, file, digest, rank, result = replay.result](const TBoardResult<TBoardListedRun>& listed) {
+                           if (!listed.value) {
+                               if (!listed.reached) Failed("reading the place of " + FileNameOf(file), listed.problem);
+                               return;
+                           }
+                           failureTold_ = false;
+                           // The player's listed run is this record (and not a
+                           // faster one sent from elsewhere, or from another
+                           // start of the level) when it took as long.
+                           const TBoardListedRun& run = *listed.value;
+                           if (run.ticks != result.runTicks || run.collisions != result.collisions || run.rank == *rank) return;
+                           std::string problem;
+                           if (!sent_.Mark(board, FileNameOf(file), digest, run.rank, problem)) {
+                               Log("cannot note the record's place: " + problem);
+                               return;
+                           }
+                           ++rankChanges_;
+                           Log(FileNameOf(file) + " is world #" + std::to_string(run.rank) + " now");
+                       });
+    }
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/http_transport.h"
@@ -60,8 +61,14 @@ public:
     void SendRecord(const std::string& levelPath, int32_t startId, bool tellRank = false);
     // The rank the board gave the level's record as it is now, if it was sent.
     std::optional<int64_t> SentRank(const std::string& levelPath, int32_t startId) const;
+    // Asks the board where the sent ones of these records (a level and its
+    // start, -1 for the level's own) stand now: a faster run of another
+    // player moves them down. SentRank tells the new places as they come.
+    void RefreshRanks(const std::vector<std::pair<std::string, int32_t>>& records);
     // Hands over the board's answers (the frame loop's once a frame).
     void Poll();
+    // Requests whose answers Poll has not handed over yet.
+    int Pending() const { return client_ ? client_->Pending() : 0; }
     // Asks for the level's ten best runs and the player's own (View() shows
     // them as they come).
     void Look(const std::string& levelPath);
@@ -73,9 +80,9 @@ public:
     // told as a notice and in RaceNews().
     void Race(const std::string& levelPath, const TBoardListedRun& run);
     const std::string& RaceNews() const { return raceNews_; }
-    // Counts the records the board has taken, so that a screen knows when to
-    // read the ranks again.
-    int Accepted() const { return accepted_; }
+    // Counts the changes to the records' places (a record taken, a place
+    // read anew), so that a screen knows when to read them again.
+    int RankChanges() const { return rankChanges_; }
 
 private:
     // The player's identity on the board, joining first when there is none.
@@ -96,7 +103,7 @@ private:
     bool failureTold_ = false;
     bool joining_ = false;
     TBoardView view_;
-    int accepted_ = 0;
+    int rankChanges_ = 0;
     // A fetched run being proved off the frame loop.
     struct TRaceProof {
         std::string levelPath;

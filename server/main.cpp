@@ -48,6 +48,15 @@ std::unique_ptr<IBoardStore> OpenStore(const TBoardProgramOptions& options, std:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // SIGINT and SIGTERM end the board cleanly: a watcher waits for them and
+    // stops the server. They are blocked before any thread is made (the
+    // store's, the proofs'), as threads inherit the mask: a thread that had
+    // them open would take one and end the process where it stands.
+    sigset_t stopping;
+    sigemptyset(&stopping);
+    sigaddset(&stopping, SIGINT);
+    sigaddset(&stopping, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
     const char* fromEnvironment = std::getenv("VANTO_BOARD_POSTGRES");
     TBoardProgramOptions options;
     std::string problem;
@@ -89,13 +98,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // SIGINT and SIGTERM end the board cleanly: a watcher waits for them
-    // (blocked in every thread, so only it takes them) and stops the server.
-    sigset_t stopping;
-    sigemptyset(&stopping);
-    sigaddset(&stopping, SIGINT);
-    sigaddset(&stopping, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
+    // The watcher stops the server on SIGINT or SIGTERM.
     std::thread watcher([&server, stopping] {
         int signal = 0;
         sigwait(&stopping, &signal);

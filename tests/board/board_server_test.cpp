@@ -355,6 +355,25 @@ TEST_P(TBoardTest, NothingAnsweredAcceptedIsLostWhenTheBoardIsKilledMidStream) {
     EXPECT_EQ(Body(Submit(*client, tokens.back(), Runs()[0].bytes))["accepted"], true);
 }
 
+TEST_P(TBoardTest, SigtermAndSigintStopTheBoardCleanly) {
+    // Whichever of its threads (the store's, the proofs', the server's) the
+    // signal finds, the board ends as it was asked to, with what it took kept.
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        TBoardProcess board;
+        Start(board);
+        auto client = Client(board);
+        const std::string token = Register(*client, "Stopper " + std::to_string(signal));
+        EXPECT_EQ(Body(Submit(*client, token, Runs()[0].bytes))["accepted"], true);
+        board.Signal(signal);
+        EXPECT_EQ(board.Wait(), 0);
+    }
+    TBoardProcess board;
+    Start(board);
+    auto client = Client(board);
+    EXPECT_EQ(Players(Top(*client)).size(), 2u);
+}
+
 TEST_P(TBoardTest, TheLevelPageShowsTheListedRunsInOrderAsTextInABrowser) {
     const std::string browser = "/usr/bin/chromium";
     if (!std::filesystem::exists(browser)) GTEST_SKIP() << "no Chromium (Debian's chromium)";

@@ -1,15 +1,19 @@
 // A campaign of two levels for the tests of records in the real game: the
 // swing (a ceiling to hook, far below a floor of end zone) and a room after
-// it, so that finishing the swing does not end the campaign.
+// it, so that finishing the swing does not end the campaign; the swing
+// played, and the board named in the settings.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 
 #include "audio/playlist.h"
 #include "level/scene_writer.h"
 #include "tests/e2e/game_session.h"
+#include "tests/support/settings_text.h"
 #include "tests/support/test_levels.h"
 
 inline test_levels::TLevelSpec Swing() {
@@ -35,4 +39,25 @@ inline void WriteSwingCampaign(const TGameSession& game) {
     room.title = "room.DME";
     room.path = "Levels/room.DME";
     ASSERT_TRUE(WritePlaylist(game.File("Levels/levels.m3u"), {swing, room}));
+}
+
+// The swing played as a player plays it from the main menu: Continue, the
+// run starts, the hook up and to the right, a swing, then let go to fall
+// into the end zone; waits for the record file.
+inline void PlaySwing(TGameSession& game) {
+    game.Keys("Return Return");
+    game.MoveMouse(100, 0);
+    game.Click();
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(game.WaitForFrame());
+    game.RightClick();
+    for (int i = 0; i < 200 && !std::filesystem::exists(game.File("Records/swing.replay")); ++i) game.WaitForFrame();
+    ASSERT_TRUE(std::filesystem::exists(game.File("Records/swing.replay"))) << game.Output();
+}
+
+// The game's settings with the board's address and the player's name there.
+inline void NameBoard(const TGameSession& game, const std::string& board, const std::string& name) {
+    std::string settings = TTempDir::ReadFile(game.File("settings.ini"));
+    settings = WithSetting(settings, "board", board);
+    settings = WithSetting(settings, "name", name);
+    game.WriteFile("settings.ini", settings);
 }

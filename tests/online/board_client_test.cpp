@@ -15,6 +15,7 @@
 #include "online/board_tokens.h"
 #include "replay/replay_file.h"
 #include "tests/support/board_process.h"
+#include "tests/support/fake_board.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -45,27 +46,6 @@ std::string LevelOneRun(const TTempDir& dir) {
 std::unique_ptr<TBoardClient> ClientOf(const std::string& address) {
     return std::make_unique<TBoardClient>(address, std::make_unique<THttplibTransport>());
 }
-
-// A board of the test's own on loopback: `answer` answers every request.
-class TFakeBoard {
-public:
-    explicit TFakeBoard(httplib::Server::Handler answer) {
-        server_.Get(".*", answer);
-        server_.Post(".*", answer);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-    }
-    ~TFakeBoard() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-};
 
 }  // namespace
 
