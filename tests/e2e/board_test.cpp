@@ -7,18 +7,14 @@
 // no ghost; and with no board named the game opens no connection at all.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <nlohmann/json.hpp>
-
-#include <dirent.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 
-#include "shell/sha256.h"
+#include "tests/e2e/board_listing.h"
 #include "tests/e2e/game_session.h"
 #include "tests/e2e/record_path.h"
 #include "tests/e2e/swing_campaign.h"
@@ -59,24 +55,6 @@ int TcpSockets(pid_t pid) {
     return count;
 }
 
-// The pixels of the box [x0, x1) x [y0, y1) (from the top-left, clipped to
-// the picture) that pass `test`.
-template <typename TTest>
-int PixelsIn(const TImage& picture, int x0, int y0, int x1, int y1, TTest test) {
-    int count = 0;
-    for (int y = std::max(y0, 0); y < std::min(y1, static_cast<int>(picture.Height())); ++y) {
-        for (int x = std::max(x0, 0); x < std::min(x1, static_cast<int>(picture.Width())); ++x) {
-            count += test(PixelAt(picture, x, y)) ? 1 : 0;
-        }
-    }
-    return count;
-}
-
-// The ghost's pixels anywhere in the picture.
-int GhostPixels(const TImage& picture) {
-    return PixelsIn(picture, 0, 0, static_cast<int>(picture.Width()), static_cast<int>(picture.Height()), GhostColoured);
-}
-
 // The light cyan of a raced run's name over its ghost: neither the white of
 // the HUD's text nor the ghost's own blue.
 bool NameColoured(const uint8_t* p) { return p[0] > 130 && p[0] < 215 && p[1] > 215 && p[2] > 215; }
@@ -98,15 +76,6 @@ size_t Count(const std::string& text, const std::string& part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
     return count;
-}
-
-// Waits a frame at a time until the game has said `line`; false when it
-// never does (or stops drawing).
-bool WaitForSaying(TGameSession& game, const std::string& line) {
-    for (int i = 0; i < 300 && game.Output().find(line) == std::string::npos; ++i) {
-        if (!game.WaitForFrame()) break;
-    }
-    return game.Output().find(line) != std::string::npos;
 }
 
 // A record file's run: its ticks, as the game proved them.
@@ -135,7 +104,7 @@ struct TBoardEndToEnd : ::testing::Test {
         NameBoard(game, board.Address(), name);
         ASSERT_TRUE(game.Start(kSilent)) << game.Output();
         PlaySwing(game);
-        ASSERT_TRUE(WaitForSaying(game, "vanto: board: swing.replay accepted, world #")) << game.Output();
+        ASSERT_TRUE(game.WaitForOutput("vanto: board: swing.replay accepted, world #")) << game.Output();
     }
 
     TTempDir dir;
@@ -159,21 +128,9 @@ TEST_F(TBoardEndToEnd, ANewRecordGoesToTheBoardAndItsWorldRankComesBack) {
     EXPECT_NE(game.Output().find("vanto: board: swing.replay accepted, world #1"), std::string::npos) << game.Output();
 
     // The board lists the run the game kept, proved by the board itself.
-    httplib::Client client("127.0.0.1", board.Port());
-    const auto levels = client.Get("/api/levels");
-    ASSERT_TRUE(levels && levels->status == 200);
-    std::string digest;
-    const nlohmann::json served = nlohmann::json::parse(levels->body);
-    for (const auto& level : served["levels"]) {
-        if (level["name"] == "swing.DME") digest = level["sha256"];
-    }
-    ASSERT_EQ(digest.size(), 64u) << levels->body;
-    const auto top = client.Get("/api/levels/" + digest + "/top");
-    ASSERT_TRUE(top && top->status == 200);
-    EXPECT_NE(top->body.find("\"player\":\"Ann\""), std::string::npos) << top->body;
-    const auto replay = client.Get("/api/runs/1/replay");
-    ASSERT_TRUE(replay && replay->status == 200);
-    EXPECT_EQ(replay->body, ReadText(game.File("Records/swing.replay")));
+    const std::string swing = LevelDigest(game, "Levels/swing.DME");
+    EXPECT_EQ(ListedPlayers(board, swing), std::vector<std::string>{"Ann"});
+    EXPECT_EQ(ListedReplay(board, swing, "Ann"), ReadText(game.File("Records/swing.replay")));
 
     // The token: in a file only the player may read, never in what the game printed.
     const std::string tokens = ReadText(game.File("board_tokens.txt"));
@@ -219,13 +176,13 @@ TEST_F(TBoardEndToEnd, TwoPlayersRaceEachOthersRunsAndSeeTheirPlaces) {
     ASSERT_TRUE(bob.Screenshot(records));
     bob.Keys("w");
     // The list shows once the board answers.
-    ASSERT_TRUE(WaitForSaying(bob, "vanto: board: the world's best of swing.DME: 1 runs")) << bob.Output();
+    ASSERT_TRUE(bob.WaitForOutput("vanto: board: the world's best of swing.DME: 1 runs")) << bob.Output();
     ASSERT_TRUE(bob.Screenshot(world));
     // Another list in the same frame: a small change, but a change.
     EXPECT_GT(MeanDifference(records, world), 0.05) << "the world screen did not show";
     // Enter on Ann's run: fetched, proved here, and made the ghost.
     bob.Keys("Return");
-    ASSERT_TRUE(WaitForSaying(bob, "vanto: board: The next attempt races Ann's run.")) << bob.Output();
+    ASSERT_TRUE(bob.WaitForOutput("vanto: board: The next attempt races Ann's run.")) << bob.Output();
     // Back to the main menu, Continue: the swing, and its run starts. Bob
     // hangs from the ceiling and watches Ann's ghost swing on her path with
     // her name over it.
@@ -259,7 +216,7 @@ TEST_F(TBoardEndToEnd, TwoPlayersRaceEachOthersRunsAndSeeTheirPlaces) {
     bob.Keys("F12 Return");
     bob.RightClick();
     // Bob's fall is faster than Ann's swing: his record is the board's first.
-    ASSERT_TRUE(WaitForSaying(bob, "vanto: board: swing.replay accepted, world #1")) << bob.Output();
+    ASSERT_TRUE(bob.WaitForOutput("vanto: board: swing.replay accepted, world #1")) << bob.Output();
     EXPECT_LT(RunTicks(bob.File("Records/swing.replay")), RunTicks(ann.File("Records/swing.replay")));
     bob.QuitFromLevel();
     EXPECT_EQ(bob.WaitForExit(), 0) << bob.Output();
@@ -268,7 +225,7 @@ TEST_F(TBoardEndToEnd, TwoPlayersRaceEachOthersRunsAndSeeTheirPlaces) {
     // and shows it second; so does the swing's world screen.
     ASSERT_TRUE(ann.Start(kSilent)) << ann.Output();
     ann.Keys("Down Down Down Return");
-    ASSERT_TRUE(WaitForSaying(ann, "vanto: board: swing.replay is world #2 now")) << ann.Output();
+    ASSERT_TRUE(ann.WaitForOutput("vanto: board: swing.replay is world #2 now")) << ann.Output();
     ASSERT_TRUE(ann.WaitForFrame());
     TImage annSecond;
     ASSERT_TRUE(ann.Screenshot(annSecond));
@@ -279,8 +236,8 @@ TEST_F(TBoardEndToEnd, TwoPlayersRaceEachOthersRunsAndSeeTheirPlaces) {
     EXPECT_GT(BoxDifference(annFirst, annSecond, width * 82 / 100, line, width, line + 15), 0.3)
         << "the records screen still shows Ann's first place";
     ann.Keys("w");
-    ASSERT_TRUE(WaitForSaying(ann, "vanto: board: Ann's place on swing.DME: #2")) << ann.Output();
-    ASSERT_TRUE(WaitForSaying(ann, "vanto: board: the world's best of swing.DME: 2 runs")) << ann.Output();
+    ASSERT_TRUE(ann.WaitForOutput("vanto: board: Ann's place on swing.DME: #2")) << ann.Output();
+    ASSERT_TRUE(ann.WaitForOutput("vanto: board: the world's best of swing.DME: 2 runs")) << ann.Output();
     ann.Keys("Escape Escape");
     ann.QuitFromMainMenu();
     EXPECT_EQ(ann.WaitForExit(), 0) << ann.Output();
@@ -299,9 +256,9 @@ TEST_F(TBoardEndToEnd, ABoardThatGoesAwayMidGameIsToldOnceAndTheGamePlaysOn) {
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(game.WaitForFrame()) << game.Output();
     game.Keys("Escape Up Return");
     game.Keys("Down Down Down Return");
-    ASSERT_TRUE(WaitForSaying(game, "vanto: board: reading the place of swing.replay: ")) << game.Output();
+    ASSERT_TRUE(game.WaitForOutput("vanto: board: reading the place of swing.replay: ")) << game.Output();
     game.Keys("w");
-    ASSERT_TRUE(WaitForSaying(game, "vanto: board: a top list: ")) << game.Output();
+    ASSERT_TRUE(game.WaitForOutput("vanto: board: a top list: ")) << game.Output();
     // Back to the level, which plays on.
     game.Keys("Escape Escape Return");
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(game.WaitForFrame()) << game.Output();
@@ -317,7 +274,7 @@ TEST_F(TBoardEndToEnd, ABoardThatGoesAwayMidGameIsToldOnceAndTheGamePlaysOn) {
 TEST_F(TBoardEndToEnd, ABoardsNonsenseTooMuchAndAnotherLevelsRunGiveNoGhost) {
     TGameSession bob;
     WriteSwingCampaign(bob);
-    const std::string swing = TSha256::Hex(TSha256::Of(ReadText(bob.File("Levels/swing.DME"))));
+    const std::string swing = LevelDigest(bob, "Levels/swing.DME");
     // A real run of another level: the swing of another game, whose ceiling
     // is a unit longer.
     TGameSession other;
@@ -359,18 +316,18 @@ TEST_F(TBoardEndToEnd, ABoardsNonsenseTooMuchAndAnotherLevelsRunGiveNoGhost) {
     ASSERT_TRUE(bob.Start(kSilent)) << bob.Output();
     bob.Keys("Down Down Down Return");
     bob.Keys("w");
-    ASSERT_TRUE(WaitForSaying(bob, "vanto: board: the world's best of swing.DME: 3 runs")) << bob.Output();
+    ASSERT_TRUE(bob.WaitForOutput("vanto: board: the world's best of swing.DME: 3 runs")) << bob.Output();
     // Each run chosen in turn, each refused with why.
     bob.Keys("Return");
-    ASSERT_TRUE(WaitForSaying(bob, "vanto: board: Nonsense's run cannot be raced: the board sent no replay")) << bob.Output();
+    ASSERT_TRUE(bob.WaitForOutput("vanto: board: Nonsense's run cannot be raced: the board sent no replay")) << bob.Output();
     bob.Keys("Down Return");
-    ASSERT_TRUE(WaitForSaying(bob, "vanto: board: fetching a run: the board's answer is longer than")) << bob.Output();
+    ASSERT_TRUE(bob.WaitForOutput("vanto: board: fetching a run: the board's answer is longer than")) << bob.Output();
     bob.Keys("Down Return");
-    ASSERT_TRUE(WaitForSaying(bob, "vanto: board: Elsewhere's run cannot be raced: it was played on another level."))
+    ASSERT_TRUE(bob.WaitForOutput("vanto: board: Elsewhere's run cannot be raced: it was played on another level."))
         << bob.Output();
     // The room's list is nonsense: said, and no list.
     bob.Keys("Escape Down w");
-    ASSERT_TRUE(WaitForSaying(bob, "vanto: board: a top list: the board answered something this game cannot read"))
+    ASSERT_TRUE(bob.WaitForOutput("vanto: board: a top list: the board answered something this game cannot read"))
         << bob.Output();
     // The swing: no ghost comes of any of them.
     bob.Keys("Escape Escape Return");

@@ -259,6 +259,14 @@ bool TGameSession::WaitForFrame() {
     return TakeScreenshot(ignored, false);
 }
 
+bool TGameSession::WaitForOutput(const std::string& text) {
+    for (const auto deadline = Deadline(kPatienceSeconds); TClock::now() < deadline;) {
+        if (Output().find(text) != std::string::npos) return true;
+        if (!WaitForFrame()) break;
+    }
+    return Output().find(text) != std::string::npos;
+}
+
 std::string TGameSession::WindowSize() const {
     const std::string geometry = Capture("xdotool getwindowgeometry " + window_ + " 2>/dev/null");
     const size_t at = geometry.find("Geometry: ");

@@ -61,6 +61,9 @@ public:
     // (it asks for a screenshot and waits for the picture). False when none
     // comes: a message box is up, or the game has ended.
     bool WaitForFrame();
+    // Waits a frame at a time until the program has written `text` (the
+    // longest wait); false when it never does or stops drawing.
+    bool WaitForOutput(const std::string& text);
     // Holds a key down for `seconds`, as a player holds a swing key, and
     // lets it go without waiting for a frame.
     void HoldKey(const std::string& key, double seconds);

@@ -1,11 +1,13 @@
 // A campaign of two levels for the tests of records in the real game: the
 // swing (a ceiling to hook, far below a floor of end zone) and a room after
 // it, so that finishing the swing does not end the campaign; the swing
-// played, and the board named in the settings.
+// played, its ghost found in a picture, and the board named in the
+// settings.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -28,6 +30,24 @@ inline test_levels::TLevelSpec Swing() {
 // blue over green over red, and nothing of the warm ball or its halo.
 inline bool GhostColoured(const uint8_t* p) {
     return p[2] > 90 && p[2] < 200 && p[1] > 70 && p[2] > p[1] + 5 && p[1] > p[0] + 30 && p[0] < 110;
+}
+
+// The pixels of the box [x0, x1) x [y0, y1) (from the top-left, clipped to
+// the picture) that pass `test`.
+template <typename TTest>
+int PixelsIn(const TImage& picture, int x0, int y0, int x1, int y1, TTest test) {
+    int count = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, static_cast<int>(picture.Height())); ++y) {
+        for (int x = std::max(x0, 0); x < std::min(x1, static_cast<int>(picture.Width())); ++x) {
+            count += test(PixelAt(picture, x, y)) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The ghost's pixels anywhere in the picture.
+inline int GhostPixels(const TImage& picture) {
+    return PixelsIn(picture, 0, 0, static_cast<int>(picture.Width()), static_cast<int>(picture.Height()), GhostColoured);
 }
 
 inline void WriteSwingCampaign(const TGameSession& game) {
