@@ -218,7 +218,7 @@ std::vector<double> PlainReads(const std::vector<TSolution>& solutions, TQuery q
 
 constexpr const char* kTopTen =
     "SELECT runs.id, players.name, runs.run_ticks, runs.collisions, runs.submitted_at FROM runs JOIN players ON "
-    "players.id = runs.player_id WHERE runs.level = %s ORDER BY runs.run_ticks, runs.collisions, runs.submitted_at, "
+    "players.id = runs.player_id WHERE runs.level = %s AND runs.start_id = -1 ORDER BY runs.run_ticks, runs.collisions, runs.submitted_at, "
     "runs.id LIMIT 10";
 
 void Report(const char* store, const TLoadFigures& load, double floorRate, const std::vector<double>& plainMs,

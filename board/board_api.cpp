@@ -56,6 +56,20 @@ std::optional<int64_t> NumberOf(std::string_view text) {
     return number;
 }
 
+// The start a request names ("start=2" for START2): empty or -1 for the
+// level's own start; none for anything but a whole number of at most 9 digits.
+std::optional<int32_t> StartOf(std::string_view text) {
+    if (text.empty()) return -1;
+    const bool negative = text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    if (text.size() > 9) return std::nullopt;
+    const std::optional<int64_t> number = NumberOf(text);
+    if (!number) return std::nullopt;
+    return static_cast<int32_t>(negative ? -*number : *number);
+}
+
+constexpr char kNoSuchStart[] = "A start is a whole number (2 for START2; none for the level's own start).";
+
 }  // namespace
 
 std::string BoardRunTime(int64_t runTicks) {
@@ -157,6 +171,7 @@ TBoardAnswer TBoardApi::Submit(std::string_view token, std::string_view replay) 
     TProvedRun run;
     run.playerId = *player;
     run.level = verdict.level->digest;
+    run.start = verdict.startId;
     run.runTicks = verdict.runTicks;
     run.collisions = verdict.collisions;
     run.replay = std::string(replay);
@@ -165,6 +180,7 @@ TBoardAnswer TBoardApi::Submit(std::string_view token, std::string_view replay) 
     if (kept.best.id == 0) return Error(503, "The board cannot keep runs at the moment; send it again later.");
     return Json(200, {{"accepted", true},
                       {"level", TSha256::Hex(run.level)},
+                      {"start", run.start},
                       {"ticks", run.runTicks},
                       {"time", BoardRunTime(run.runTicks)},
                       {"collisions", run.collisions},
@@ -173,9 +189,11 @@ TBoardAnswer TBoardApi::Submit(std::string_view token, std::string_view replay) 
                       {"rank", kept.best.rank}});
 }
 
-TBoardAnswer TBoardApi::Top(std::string_view level, std::string_view count) {
+TBoardAnswer TBoardApi::Top(std::string_view level, std::string_view count, std::string_view start) {
     const TServedLevel* served = LevelNamed(level);
     if (!served) return Error(404, "The board does not serve this level.");
+    const std::optional<int32_t> from = StartOf(start);
+    if (!from) return Error(400, kNoSuchStart);
     int64_t wanted = kDefaultTop;
     if (!count.empty()) {
         const std::optional<int64_t> number = NumberOf(count);
@@ -185,16 +203,18 @@ TBoardAnswer TBoardApi::Top(std::string_view level, std::string_view count) {
         wanted = *number;
     }
     json runs = json::array();
-    for (const TBoardRun& run : store_.Top(served->digest, wanted)) runs.push_back(RunJson(run));
-    return Json(200, {{"level", TSha256::Hex(served->digest)}, {"name", served->name}, {"runs", runs}});
+    for (const TBoardRun& run : store_.Top({served->digest, *from}, wanted)) runs.push_back(RunJson(run));
+    return Json(200, {{"level", TSha256::Hex(served->digest)}, {"name", served->name}, {"start", *from}, {"runs", runs}});
 }
 
-TBoardAnswer TBoardApi::Rank(std::string_view level, std::string_view player) {
+TBoardAnswer TBoardApi::Rank(std::string_view level, std::string_view player, std::string_view start) {
     const TServedLevel* served = LevelNamed(level);
     if (!served) return Error(404, "The board does not serve this level.");
+    const std::optional<int32_t> from = StartOf(start);
+    if (!from) return Error(400, kNoSuchStart);
     const std::optional<TBoardPlayer> named = store_.PlayerNamed(player);
     if (!named) return Error(404, "The board has no player of that name.");
-    const std::optional<TBoardRun> best = store_.BestOf(named->id, served->digest);
+    const std::optional<TBoardRun> best = store_.BestOf(named->id, {served->digest, *from});
     if (!best) return Error(404, named->name + " has no run of this level on the board.");
     return Json(200, RunJson(*best));
 }
@@ -221,16 +241,21 @@ TBoardAnswer TBoardApi::IndexPage() {
     return answer;
 }
 
-TBoardAnswer TBoardApi::LevelPage(std::string_view level) {
+TBoardAnswer TBoardApi::LevelPage(std::string_view level, std::string_view start) {
     TBoardAnswer answer;
     answer.contentType = "text/html; charset=utf-8";
     const TServedLevel* served = LevelNamed(level);
-    if (!served) {
-        answer.status = 404;
-        answer.body = BoardMissingPage("The board does not serve this level.");
+    const std::optional<int32_t> from = StartOf(start);
+    if (!served || !from) {
+        answer.status = served ? 400 : 404;
+        answer.body = BoardMissingPage(served ? kNoSuchStart : "The board does not serve this level.");
         return answer;
     }
-    const TBoardPageLevel page{served->name, TSha256::Hex(served->digest), store_.RunCount(served->digest)};
-    answer.body = BoardLevelPage(page, store_.Top(served->digest, kLongestTop));
+    const std::vector<TBoardRun> runs = store_.Top({served->digest, *from}, kLongestTop);
+    TBoardPageLevel page{served->name, TSha256::Hex(served->digest), store_.RunCount(served->digest), *from, {}};
+    for (const int32_t start : store_.StartsOf(served->digest)) {
+        if (start != *from) page.otherStarts.push_back(start);
+    }
+    answer.body = BoardLevelPage(page, runs);
     return answer;
 }

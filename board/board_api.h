@@ -41,13 +41,14 @@ public:
     TBoardAnswer Rename(std::string_view token, std::string_view body);
     // A replay file's bytes, proved before anything is kept.
     TBoardAnswer Submit(std::string_view token, std::string_view replay);
-    // `count` as the query gave it (empty: the default).
-    TBoardAnswer Top(std::string_view level, std::string_view count);
-    TBoardAnswer Rank(std::string_view level, std::string_view player);
+    // `count` and `start` as the query gave them (empty: the default, and
+    // the level's own start; "2" for START2).
+    TBoardAnswer Top(std::string_view level, std::string_view count, std::string_view start = {});
+    TBoardAnswer Rank(std::string_view level, std::string_view player, std::string_view start = {});
     TBoardAnswer ReplayOf(std::string_view runId);
 
     TBoardAnswer IndexPage();
-    TBoardAnswer LevelPage(std::string_view level);
+    TBoardAnswer LevelPage(std::string_view level, std::string_view start = {});
 
     // An answer with {"error": why}.
     static TBoardAnswer Error(int status, std::string_view why);

@@ -58,7 +58,8 @@ std::string BoardIndexPage(const std::vector<TBoardPageLevel>& levels) {
 }
 
 std::string BoardLevelPage(const TBoardPageLevel& level, const std::vector<TBoardRun>& runs) {
-    std::string body = "<p><a href=\"/\">All levels</a></p>\n<h1>" + HtmlEscaped(level.name) + "</h1>\n";
+    const std::string title = level.start < 0 ? level.name : level.name + " from START" + std::to_string(level.start);
+    std::string body = "<p><a href=\"/\">All levels</a></p>\n<h1>" + HtmlEscaped(title) + "</h1>\n";
     if (runs.empty()) {
         body += "<p>No run of this level yet.</p>\n";
     } else {
@@ -71,13 +72,18 @@ std::string BoardLevelPage(const TBoardPageLevel& level, const std::vector<TBoar
                     HtmlEscaped(BoardDate(run.submittedAt).substr(0, 10)) + "</td></tr>\n";
         }
         body += "</tbody>\n</table>\n";
-        if (level.runs > static_cast<int64_t>(runs.size())) {
-            body += "<p><small>The best " + std::to_string(runs.size()) + " of " + std::to_string(level.runs) +
-                    " runs.</small></p>\n";
+        if (runs.size() == static_cast<size_t>(TBoardApi::kLongestTop)) {
+            body += "<p><small>The best " + std::to_string(runs.size()) + " runs.</small></p>\n";
         }
     }
+    // Each start of a level is a list of its own.
+    for (const int32_t start : level.otherStarts) {
+        const std::string query = start < 0 ? std::string() : "?start=" + std::to_string(start);
+        const std::string name = start < 0 ? "its own start" : "START" + std::to_string(start);
+        body += "<p><a href=\"/levels/" + HtmlEscaped(level.sha256) + query + "\">Runs from " + name + "</a></p>\n";
+    }
     body += "<p><small>Level file SHA-256: " + HtmlEscaped(level.sha256) + "</small></p>\n";
-    return Page(level.name + " · Vanto board", body);
+    return Page(title + " · Vanto board", body);
 }
 
 std::string BoardMissingPage(std::string_view why) {

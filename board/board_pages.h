@@ -14,7 +14,9 @@
 struct TBoardPageLevel {
     std::string name;
     std::string sha256;
-    int64_t runs = 0;
+    int64_t runs = 0;     // from any of its starts
+    int32_t start = -1;  // the start the level page lists (START<n>; -1: its own)
+    std::vector<int32_t> otherStarts{};  // the level's other starts with runs listed
 };
 
 std::string BoardIndexPage(const std::vector<TBoardPageLevel>& levels);

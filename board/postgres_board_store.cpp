@@ -16,7 +16,7 @@ constexpr const char* kRunColumns =
 constexpr const char* kOrder = " ORDER BY runs.run_ticks, runs.collisions, runs.submitted_at, runs.id";
 constexpr const char* kRankOf =
     "SELECT COUNT(*) + 1 FROM runs AS other JOIN runs AS mine ON mine.id = $1 "
-    "WHERE other.level = mine.level AND (other.run_ticks, other.collisions, other.submitted_at, other.id) < "
+    "WHERE other.level = mine.level AND other.start_id = mine.start_id AND (other.run_ticks, other.collisions, other.submitted_at, other.id) < "
     "(mine.run_ticks, mine.collisions, mine.submitted_at, mine.id)";
 // Only a faster (or as fast and cleaner) run replaces a player's best, as a
 // new run (a new id), so that of two equal times the one reached first stays
@@ -24,10 +24,10 @@ constexpr const char* kRankOf =
 // player at once take turns.
 constexpr const char* kLockPlayer = "SELECT id FROM players WHERE id = $1 FOR UPDATE";
 constexpr const char* kRemoveSlower =
-    "DELETE FROM runs WHERE player_id = $1 AND level = $2 AND (run_ticks, collisions) > ($3, $4)";
+    "DELETE FROM runs WHERE player_id = $1 AND level = $2 AND start_id = $3 AND (run_ticks, collisions) > ($4, $5)";
 constexpr const char* kStoreRun =
-    "INSERT INTO runs (player_id, level, run_ticks, collisions, replay, submitted_at) VALUES ($1, $2, $3, $4, $5, $6) "
-    "ON CONFLICT (player_id, level) DO NOTHING RETURNING id";
+    "INSERT INTO runs (player_id, level, start_id, run_ticks, collisions, replay, submitted_at) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (player_id, level, start_id) DO NOTHING RETURNING id";
 // Any number both sides pick: the lock the boards take to migrate the schema.
 constexpr int64_t kMigrationLock = 0x76616e746f;
 
@@ -47,9 +47,10 @@ void Complain(const char* what, const std::exception& error) {
     std::fprintf(stderr, "vanto_board: PostgreSQL: %s: %s\n", what, error.what());
 }
 
-std::optional<TBoardRun> BestIn(pqxx::transaction_base& work, int64_t playerId, const std::string& level) {
-    const pqxx::result found =
-        work.exec_params(std::string(kRunColumns) + "WHERE runs.player_id = $1 AND runs.level = $2", playerId, level);
+std::optional<TBoardRun> BestIn(pqxx::transaction_base& work, int64_t playerId, const TBoardCourse& course) {
+    const pqxx::result found = work.exec_params(
+        std::string(kRunColumns) + "WHERE runs.player_id = $1 AND runs.level = $2 AND runs.start_id = $3", playerId,
+        LevelKey(course.level), course.start);
     if (found.empty()) return std::nullopt;
     return RunOf(found[0]);
 }
@@ -58,8 +59,8 @@ std::optional<TBoardRun> BestIn(pqxx::transaction_base& work, int64_t playerId, 
 pqxx::result StoreIfFaster(pqxx::transaction_base& work, int64_t playerId, const TProvedRun& run) {
     const std::string level = LevelKey(run.level);
     work.exec_params(kLockPlayer, playerId);
-    work.exec_params(kRemoveSlower, playerId, level, run.runTicks, run.collisions);
-    return work.exec_params(kStoreRun, playerId, level, run.runTicks, run.collisions,
+    work.exec_params(kRemoveSlower, playerId, level, run.start, run.runTicks, run.collisions);
+    return work.exec_params(kStoreRun, playerId, level, run.start, run.runTicks, run.collisions,
                             pqxx::binarystring(run.replay.data(), run.replay.size()), run.submittedAt);
 }
 
@@ -136,6 +137,16 @@ bool TPostgresBoardStore::Open(const std::string& connection, std::string& probl
                 "submitted_at BIGINT NOT NULL, UNIQUE (player_id, level))");
             work.exec("CREATE INDEX runs_by_rank ON runs (level, run_ticks, collisions, submitted_at, id)");
         }
+        if (version < 2) {
+            // Each start of a level is a list of its own. The runs kept
+            // before were all listed as of the level's own start, and stay so.
+            work.exec("ALTER TABLE runs ADD COLUMN start_id INTEGER NOT NULL DEFAULT -1");
+            work.exec("ALTER TABLE runs ALTER COLUMN start_id DROP DEFAULT");
+            work.exec("ALTER TABLE runs DROP CONSTRAINT runs_player_id_level_key");
+            work.exec("ALTER TABLE runs ADD UNIQUE (player_id, level, start_id)");
+            work.exec("DROP INDEX runs_by_rank");
+            work.exec("CREATE INDEX runs_by_rank ON runs (level, start_id, run_ticks, collisions, submitted_at, id)");
+        }
         work.exec_params(
             "INSERT INTO board_meta (key, value) VALUES ('schema_version', $1) "
             "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
@@ -202,9 +213,8 @@ TKeptRun TPostgresBoardStore::Keep(const TProvedRun& run) {
     try {
         TLease lease(*pool_);
         pqxx::work work(*lease);
-        const std::string level = LevelKey(run.level);
         const pqxx::result stored = StoreIfFaster(work, run.playerId, run);
-        std::optional<TBoardRun> best = BestIn(work, run.playerId, level);
+        std::optional<TBoardRun> best = BestIn(work, run.playerId, {run.level, run.start});
         if (!best) return {};
         best->rank = RankIn(work, best->id);
         work.commit();
@@ -218,13 +228,14 @@ TKeptRun TPostgresBoardStore::Keep(const TProvedRun& run) {
     }
 }
 
-std::vector<TBoardRun> TPostgresBoardStore::Top(const TSha256Digest& level, int64_t count) {
+std::vector<TBoardRun> TPostgresBoardStore::Top(const TBoardCourse& course, int64_t count) {
     std::vector<TBoardRun> runs;
     try {
         TLease lease(*pool_);
         pqxx::read_transaction work(*lease);
-        const pqxx::result top = work.exec_params(std::string(kRunColumns) + "WHERE runs.level = $1" + kOrder + " LIMIT $2",
-                                                  LevelKey(level), count);
+        const pqxx::result top = work.exec_params(
+            std::string(kRunColumns) + "WHERE runs.level = $1 AND runs.start_id = $2" + kOrder + " LIMIT $3",
+            LevelKey(course.level), course.start, count);
         for (const pqxx::row& row : top) {
             runs.push_back(RunOf(row));
             runs.back().rank = static_cast<int64_t>(runs.size());
@@ -236,11 +247,11 @@ std::vector<TBoardRun> TPostgresBoardStore::Top(const TSha256Digest& level, int6
     return runs;
 }
 
-std::optional<TBoardRun> TPostgresBoardStore::BestOf(int64_t playerId, const TSha256Digest& level) {
+std::optional<TBoardRun> TPostgresBoardStore::BestOf(int64_t playerId, const TBoardCourse& course) {
     try {
         TLease lease(*pool_);
         pqxx::read_transaction work(*lease);
-        std::optional<TBoardRun> best = BestIn(work, playerId, LevelKey(level));
+        std::optional<TBoardRun> best = BestIn(work, playerId, course);
         if (best) best->rank = RankIn(work, best->id);
         return best;
     } catch (const std::exception& error) {
@@ -285,6 +296,21 @@ int64_t TPostgresBoardStore::RunCount(const TSha256Digest& level) {
         Complain("a count of runs", error);
         return 0;
     }
+}
+
+std::vector<int32_t> TPostgresBoardStore::StartsOf(const TSha256Digest& level) {
+    std::vector<int32_t> found;
+    try {
+        TLease lease(*pool_);
+        pqxx::read_transaction work(*lease);
+        const pqxx::result starts = work.exec_params(
+            "SELECT DISTINCT start_id FROM runs WHERE level = $1 ORDER BY start_id", LevelKey(level));
+        for (const pqxx::row& row : starts) found.push_back(row[0].as<int32_t>());
+    } catch (const std::exception& error) {
+        Complain("the starts of a level", error);
+        found.clear();
+    }
+    return found;
 }
 
 bool TPostgresBoardStore::ImportRuns(const std::vector<std::pair<std::string, TProvedRun>>& runs) {

@@ -89,27 +89,27 @@ TBoardRun RunOf(const TStatement& row) {
 }
 
 
-// The run of `condition` (its parameters: ?1 a number, ?2 a level).
-std::optional<TBoardRun> RunWhere(sqlite3* db, const char* condition, int64_t first, const TSha256Digest* level) {
+// The run of `condition` (its parameters: ?1 a number, ?2 and ?3 a course).
+std::optional<TBoardRun> RunWhere(sqlite3* db, const char* condition, int64_t first, const TBoardCourse* course) {
     const std::string sql = std::string(kRunColumns) + condition;
     TStatement find(db, sql.c_str());
     find.Bind(1, first);
-    if (level) find.Bind(2, *level);
+    if (course) find.Bind(2, course->level).Bind(3, static_cast<int64_t>(course->start));
     if (find.Step() != SQLITE_ROW) return std::nullopt;
     return RunOf(find);
 }
 
-// One more than the runs of its level that come before it in the order.
+// One more than the runs of its course that come before it in the order.
 int64_t RankOf(sqlite3* db, int64_t runId) {
     TStatement rank(db,
                     "SELECT COUNT(*) + 1 FROM runs AS other JOIN runs AS mine ON mine.id = ?1 "
-                    "WHERE other.level = mine.level AND (other.run_ticks, other.collisions, other.submitted_at, other.id) "
+                    "WHERE other.level = mine.level AND other.start_id = mine.start_id AND (other.run_ticks, other.collisions, other.submitted_at, other.id) "
                     "< (mine.run_ticks, mine.collisions, mine.submitted_at, mine.id)");
     rank.Bind(1, runId);
     return rank.Step() == SQLITE_ROW ? rank.Int(0) : 0;
 }
 
-constexpr const char* kPlayersBest = "WHERE runs.player_id = ?1 AND runs.level = ?2";
+constexpr const char* kPlayersBest = "WHERE runs.player_id = ?1 AND runs.level = ?2 AND runs.start_id = ?3";
 
 }  // namespace
 
@@ -176,6 +176,25 @@ bool TSqliteBoardStore::Migrate(std::string& problem) {
                     "level BLOB NOT NULL, run_ticks INTEGER NOT NULL, collisions INTEGER NOT NULL, "
                     "replay BLOB NOT NULL, submitted_at INTEGER NOT NULL, UNIQUE (player_id, level))") &&
             Execute(db, "CREATE INDEX runs_by_rank ON runs (level, run_ticks, collisions, submitted_at, id)");
+        if (!made) {
+            problem = sqlite3_errmsg(db);
+            return false;
+        }
+    }
+    if (version < 2) {
+        // Each start of a level is a list of its own. The runs kept before
+        // were all listed as of the level's own start, and stay so.
+        const bool made =
+            Execute(db,
+                    "CREATE TABLE runs_by_start (id INTEGER PRIMARY KEY, player_id INTEGER NOT NULL REFERENCES "
+                    "players(id), level BLOB NOT NULL, start_id INTEGER NOT NULL, run_ticks INTEGER NOT NULL, "
+                    "collisions INTEGER NOT NULL, replay BLOB NOT NULL, submitted_at INTEGER NOT NULL, "
+                    "UNIQUE (player_id, level, start_id))") &&
+            Execute(db,
+                    "INSERT INTO runs_by_start (id, player_id, level, start_id, run_ticks, collisions, replay, "
+                    "submitted_at) SELECT id, player_id, level, -1, run_ticks, collisions, replay, submitted_at FROM runs") &&
+            Execute(db, "DROP TABLE runs") && Execute(db, "ALTER TABLE runs_by_start RENAME TO runs") &&
+            Execute(db, "CREATE INDEX runs_by_rank ON runs (level, start_id, run_ticks, collisions, submitted_at, id)");
         if (!made) {
             problem = sqlite3_errmsg(db);
             return false;
@@ -303,21 +322,23 @@ void TSqliteBoardStore::CommitPending(std::vector<TPendingKeep*>& batch) {
 
 std::optional<TKeptRun> TSqliteBoardStore::KeepInTransaction(const TProvedRun& run) {
     sqlite3* db = writer_.get();
-    std::optional<TBoardRun> best = RunWhere(db, kPlayersBest, run.playerId, &run.level);
+    const TBoardCourse course{run.level, run.start};
+    std::optional<TBoardRun> best = RunWhere(db, kPlayersBest, run.playerId, &course);
     const bool faster = !best || run.runTicks < best->runTicks ||
                         (run.runTicks == best->runTicks && run.collisions < best->collisions);
     if (faster) {
         // The new best is a new run (a new id), so that of two equal times
         // the one reached first stays ahead whatever came later.
-        TStatement remove(db, "DELETE FROM runs WHERE player_id = ?1 AND level = ?2");
-        remove.Bind(1, run.playerId).Bind(2, run.level);
+        TStatement remove(db, "DELETE FROM runs WHERE player_id = ?1 AND level = ?2 AND start_id = ?3");
+        remove.Bind(1, run.playerId).Bind(2, run.level).Bind(3, static_cast<int64_t>(run.start));
         TStatement store(db,
-                         "INSERT INTO runs (player_id, level, run_ticks, collisions, replay, submitted_at) "
-                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-        store.Bind(1, run.playerId).Bind(2, run.level).Bind(3, run.runTicks).Bind(4, static_cast<int64_t>(run.collisions));
-        store.BindBlob(5, run.replay.data(), run.replay.size()).Bind(6, run.submittedAt);
+                         "INSERT INTO runs (player_id, level, start_id, run_ticks, collisions, replay, submitted_at) "
+                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+        store.Bind(1, run.playerId).Bind(2, run.level).Bind(3, static_cast<int64_t>(run.start)).Bind(4, run.runTicks);
+        store.Bind(5, static_cast<int64_t>(run.collisions)).BindBlob(6, run.replay.data(), run.replay.size());
+        store.Bind(7, run.submittedAt);
         if (remove.Step() != SQLITE_DONE || store.Step() != SQLITE_DONE) return std::nullopt;
-        best = RunWhere(db, kPlayersBest, run.playerId, &run.level);
+        best = RunWhere(db, kPlayersBest, run.playerId, &course);
     }
     if (!best) return std::nullopt;
     TKeptRun kept;
@@ -326,11 +347,11 @@ std::optional<TKeptRun> TSqliteBoardStore::KeepInTransaction(const TProvedRun& r
     return kept;
 }
 
-std::vector<TBoardRun> TSqliteBoardStore::Top(const TSha256Digest& level, int64_t count) {
+std::vector<TBoardRun> TSqliteBoardStore::Top(const TBoardCourse& course, int64_t count) {
     const TReader reader(*this);
-    const std::string sql = std::string(kRunColumns) + "WHERE runs.level = ?1" + kOrder + " LIMIT ?2";
+    const std::string sql = std::string(kRunColumns) + "WHERE runs.level = ?1 AND runs.start_id = ?2" + kOrder + " LIMIT ?3";
     TStatement top(reader.Db(), sql.c_str());
-    top.Bind(1, level).Bind(2, count);
+    top.Bind(1, course.level).Bind(2, static_cast<int64_t>(course.start)).Bind(3, count);
     std::vector<TBoardRun> runs;
     while (top.Step() == SQLITE_ROW) {
         runs.push_back(RunOf(top));
@@ -339,11 +360,11 @@ std::vector<TBoardRun> TSqliteBoardStore::Top(const TSha256Digest& level, int64_
     return runs;
 }
 
-std::optional<TBoardRun> TSqliteBoardStore::BestOf(int64_t playerId, const TSha256Digest& level) {
+std::optional<TBoardRun> TSqliteBoardStore::BestOf(int64_t playerId, const TBoardCourse& course) {
     const TReader reader(*this);
     // One read transaction: the rank is of the run just read.
     Execute(reader.Db(), "BEGIN");
-    std::optional<TBoardRun> best = RunWhere(reader.Db(), kPlayersBest, playerId, &level);
+    std::optional<TBoardRun> best = RunWhere(reader.Db(), kPlayersBest, playerId, &course);
     if (best) best->rank = RankOf(reader.Db(), best->id);
     Execute(reader.Db(), "COMMIT");
     return best;
@@ -370,6 +391,15 @@ int64_t TSqliteBoardStore::RunCount(const TSha256Digest& level) {
     TStatement count(reader.Db(), "SELECT COUNT(*) FROM runs WHERE level = ?1");
     count.Bind(1, level);
     return count.Step() == SQLITE_ROW ? count.Int(0) : 0;
+}
+
+std::vector<int32_t> TSqliteBoardStore::StartsOf(const TSha256Digest& level) {
+    const TReader reader(*this);
+    TStatement starts(reader.Db(), "SELECT DISTINCT start_id FROM runs WHERE level = ?1 ORDER BY start_id");
+    starts.Bind(1, level);
+    std::vector<int32_t> found;
+    while (starts.Step() == SQLITE_ROW) found.push_back(static_cast<int32_t>(starts.Int(0)));
+    return found;
 }
 
 bool TSqliteBoardStore::ImportRuns(const std::vector<std::pair<std::string, TProvedRun>>& runs) {

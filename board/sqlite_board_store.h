@@ -19,7 +19,7 @@ struct sqlite3;
 class TSqliteBoardStore final : public IBoardStore {
 public:
     // The schema this board writes; a file of a later one is not opened.
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     TSqliteBoardStore();
     ~TSqliteBoardStore() override;
@@ -33,11 +33,12 @@ public:
     std::optional<TBoardPlayer> PlayerOfToken(std::string_view token) override;
     bool RenamePlayer(int64_t playerId, std::string_view name) override;
     TKeptRun Keep(const TProvedRun& run) override;
-    std::vector<TBoardRun> Top(const TSha256Digest& level, int64_t count) override;
-    std::optional<TBoardRun> BestOf(int64_t playerId, const TSha256Digest& level) override;
+    std::vector<TBoardRun> Top(const TBoardCourse& course, int64_t count) override;
+    std::optional<TBoardRun> BestOf(int64_t playerId, const TBoardCourse& course) override;
     std::optional<std::string> Replay(int64_t runId) override;
     std::optional<TBoardPlayer> PlayerNamed(std::string_view name) override;
     int64_t RunCount(const TSha256Digest& level) override;
+    std::vector<int32_t> StartsOf(const TSha256Digest& level) override;
     bool ImportRuns(const std::vector<std::pair<std::string, TProvedRun>>& runs) override;
 
 private:

@@ -92,6 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             CheckAnswer(board.api.Top(part, ""), {404});
             CheckAnswer(board.api.Top(board.level, part), {200, 400});
             CheckAnswer(board.api.Rank(board.level, part), {200, 404});
+            CheckAnswer(board.api.Top(board.level, "", part), {200, 400});
+            CheckAnswer(board.api.Rank(board.level, "nobody", part), {400, 404});
+            CheckAnswer(board.api.LevelPage(board.level, part), {200, 400});
             CheckAnswer(board.api.ReplayOf(part), {200, 404});
             CheckAnswer(board.api.LevelPage(part), {404});
             CheckAnswer(board.api.Me(part), {401});

@@ -226,7 +226,7 @@ void TMenu::Watch(TGameState& state) {
 void TMenu::ShowWorld() {
     const TRecordsMenu::TLine* line = recordsMenu_ ? recordsMenu_->Chosen() : nullptr;
     if (!line || !worldMenu_) return;
-    worldMenu_->Open(line->levelPath, line->title);
+    worldMenu_->Open(line->levelPath, line->startId, line->title);
     ShowScreen(kWorldScreen);
 }
 

@@ -3,9 +3,9 @@
 #include "menu/menu.h"
 #include "online/board_link.h"
 
-void TWorldMenu::Open(const std::string& levelPath, const std::string& title) {
+void TWorldMenu::Open(const std::string& levelPath, int32_t startId, const std::string& title) {
     title_ = title;
-    board_.Look(levelPath);
+    board_.Look(levelPath, startId);
     Reset();
 }
 
@@ -23,7 +23,7 @@ void TWorldMenu::GetAction(TMenuAction& action) {
         action = maBack;
     } else if (activated && ChosenIndex() < LineCount()) {
         // A run chosen: raced as the ghost of the next attempts at the level.
-        board_.Race(board_.View().levelPath, board_.View().top[ChosenIndex()]);
+        board_.Race(board_.View().levelPath, board_.View().startId, board_.View().top[ChosenIndex()]);
     }
     activated = false;
 }

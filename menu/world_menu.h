@@ -5,6 +5,7 @@
 // the ghost of the next attempts at the level, once it has proved itself.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "menu/list_menu.h"
@@ -15,8 +16,9 @@ class TWorldMenu final : public TListMenu {
 public:
     TWorldMenu(TMenu& owner, TBoardLink& board) : TListMenu(owner), board_(board) {}
 
-    // Asks the board about the level; `title` as the records screen shows it.
-    void Open(const std::string& levelPath, const std::string& title);
+    // Asks the board about the level from the start (-1: its own); `title`
+    // as the records screen shows it.
+    void Open(const std::string& levelPath, int32_t startId, const std::string& title);
     void Reset() override;
     void GetAction(TMenuAction& action) override;
     void Draw() override;

@@ -164,19 +164,28 @@ void TBoardClient::Submit(const std::string& token, std::string replay,
     });
 }
 
-void TBoardClient::Top(const std::string& levelDigest, int count,
+namespace {
+
+// A level's other start, in a query (its own needs none).
+std::string StartQuery(int32_t start) { return start == -1 ? std::string() : "start=" + std::to_string(start); }
+
+}  // namespace
+
+void TBoardClient::Top(const std::string& levelDigest, int32_t start, int count,
                        std::function<void(const TBoardResult<std::vector<TBoardListedRun>>&)> done) {
     THttpRequest request;
     request.path = "/api/levels/" + BoardPathSegment(levelDigest) + "/top?count=" + std::to_string(count);
+    if (start != -1) request.path += "&" + StartQuery(start);
     Queue(std::move(request), [done = std::move(done)](const THttpAnswer& answer) {
         done(Read<std::vector<TBoardListedRun>>(answer, 200, ReadBoardTop));
     });
 }
 
-void TBoardClient::RunOf(const std::string& levelDigest, const std::string& player,
+void TBoardClient::RunOf(const std::string& levelDigest, int32_t start, const std::string& player,
                          std::function<void(const TBoardResult<TBoardListedRun>&)> done) {
     THttpRequest request;
     request.path = "/api/levels/" + BoardPathSegment(levelDigest) + "/players/" + BoardPathSegment(player);
+    if (start != -1) request.path += "?" + StartQuery(start);
     Queue(std::move(request), [done = std::move(done)](const THttpAnswer& answer) {
         done(Read<TBoardListedRun>(answer, 200, ReadBoardRun));
     });

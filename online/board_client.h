@@ -46,10 +46,13 @@ public:
     // The player's new name there.
     void Rename(const std::string& token, const std::string& name, std::function<void(const TBoardResult<std::string>&)> done);
     void Submit(const std::string& token, std::string replay, std::function<void(const TBoardResult<TBoardSubmitted>&)> done);
-    void Top(const std::string& levelDigest, int count,
+    // A level's best runs from one of its starts (START<n>; -1: its own),
+    // each start being a list of its own.
+    void Top(const std::string& levelDigest, int32_t start, int count,
              std::function<void(const TBoardResult<std::vector<TBoardListedRun>>&)> done);
-    // A player's listed run of a level; no value, with `reached`, when they have none.
-    void RunOf(const std::string& levelDigest, const std::string& player,
+    // A player's listed run of a level from a start; no value, with
+    // `reached`, when they have none.
+    void RunOf(const std::string& levelDigest, int32_t start, const std::string& player,
                std::function<void(const TBoardResult<TBoardListedRun>&)> done);
     // A listed run's replay file, as the board keeps it: prove it before any use.
     void Replay(int64_t run, std::function<void(const TBoardResult<std::string>&)> done);

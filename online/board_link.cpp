@@ -78,7 +78,7 @@ void TBoardLink::Poll() {
             Tell(raceNews_);
             return;
         }
-        records_.Race(proof.levelPath, -1, std::move(proof.replay), proof.player);
+        records_.Race(proof.levelPath, proof.startId, std::move(proof.replay), proof.player);
         raceNews_ = "The next attempt races " + proof.player + "'s run.";
         Tell(raceNews_);
     }
@@ -166,10 +166,11 @@ void TBoardLink::SendRecord(const std::string& levelPath, int32_t startId, bool 
     });
 }
 
-void TBoardLink::Look(const std::string& levelPath) {
+void TBoardLink::Look(const std::string& levelPath, int32_t startId) {
     view_ = TBoardView{};
     if (!raceProof_.valid()) raceNews_.clear();
     view_.levelPath = levelPath;
+    view_.startId = startId;
     if (!client_) {
         view_.problem = "No board is named: give its address in vanto_config.";
         return;
@@ -182,8 +183,9 @@ void TBoardLink::Look(const std::string& levelPath) {
     }
     view_.waiting = true;
     const std::string level = TSha256::Hex(digest);
-    client_->Top(level, 10, [this, levelPath](const TBoardResult<std::vector<TBoardListedRun>>& top) {
-        if (view_.levelPath != levelPath) return;
+    const auto shown = [this, levelPath, startId] { return view_.levelPath == levelPath && view_.startId == startId; };
+    client_->Top(level, startId, 10, [this, levelPath, shown](const TBoardResult<std::vector<TBoardListedRun>>& top) {
+        if (!shown()) return;
         view_.waiting = false;
         if (top.value) {
             failureTold_ = false;
@@ -199,8 +201,8 @@ void TBoardLink::Look(const std::string& levelPath) {
         }
     });
     if (settings_.name.empty()) return;
-    client_->RunOf(level, settings_.name, [this, levelPath](const TBoardResult<TBoardListedRun>& mine) {
-        if (view_.levelPath != levelPath || !mine.value) return;
+    client_->RunOf(level, startId, settings_.name, [this, levelPath, shown](const TBoardResult<TBoardListedRun>& mine) {
+        if (!shown() || !mine.value) return;
         view_.mine = *mine.value;
         Log(mine.value->player + "'s place on " + FileNameOf(levelPath) + ": #" + std::to_string(mine.value->rank));
     });
@@ -221,7 +223,7 @@ void TBoardLink::RefreshRanks(const std::vector<std::pair<std::string, int32_t>>
         std::string problem;
         if (!rank || !DecodeReplay(bytes, replay, problem)) continue;
         const std::string board = identity->address;
-        client_->RunOf(TSha256::Hex(replay.levelDigest), identity->name,
+        client_->RunOf(TSha256::Hex(replay.levelDigest), startId, identity->name,
                        [this, board, file, digest, rank, result = replay.result](const TBoardResult<TBoardListedRun>& listed) {
                            if (!listed.value) {
                                if (!listed.reached) Failed("reading the place of " + FileNameOf(file), listed.problem);
@@ -247,7 +249,8 @@ void TBoardLink::RefreshRanks(const std::vector<std::pair<std::string, int32_t>>
 namespace {
 
 // A downloaded run, read and proved as a record file is before it counts.
-std::string ProveRaced(const std::string& bytes, const std::string& levelPath, const TPlayRules& rules, TReplay& replay) {
+std::string ProveRaced(const std::string& bytes, const std::string& levelPath, int32_t startId, const TPlayRules& rules,
+                       TReplay& replay) {
     std::string problem;
     if (!DecodeReplay(bytes, replay, problem)) return "the board sent no replay the game can read (" + problem + ")";
     TSha256Digest level{};
@@ -259,13 +262,14 @@ std::string ProveRaced(const std::string& bytes, const std::string& levelPath, c
     if (!proof.brokenRule.empty()) return "it was played with other physics than the game's";
     if (!proof.proved) return "it does not prove itself (" + proof.problem + ")";
     if (!proof.reachedEnd) return "it does not reach an end zone";
+    if (proof.startId != startId) return "it was played from another start of the level";
     replay.result = proof.result;
     return {};
 }
 
 }  // namespace
 
-void TBoardLink::Race(const std::string& levelPath, const TBoardListedRun& run) {
+void TBoardLink::Race(const std::string& levelPath, int32_t startId, const TBoardListedRun& run) {
     if (!client_) return;
     if (raceProof_.valid()) {
         raceNews_ = "A run is being fetched already.";
@@ -273,7 +277,7 @@ void TBoardLink::Race(const std::string& levelPath, const TBoardListedRun& run) 
     }
     raceNews_ = "Fetching " + run.player + "'s run...";
     const std::string player = run.player;
-    client_->Replay(run.run, [this, levelPath, player](const TBoardResult<std::string>& fetched) {
+    client_->Replay(run.run, [this, levelPath, startId, player](const TBoardResult<std::string>& fetched) {
         if (!fetched.value) {
             raceNews_ = player + "'s run cannot be raced: " + fetched.problem + ".";
             if (fetched.reached) {
@@ -284,11 +288,12 @@ void TBoardLink::Race(const std::string& levelPath, const TBoardListedRun& run) 
             return;
         }
         const TPlayRules rules = records_.Rules();
-        raceProof_ = std::async(std::launch::async, [bytes = *fetched.value, levelPath, player, rules] {
+        raceProof_ = std::async(std::launch::async, [bytes = *fetched.value, levelPath, startId, player, rules] {
             TRaceProof proof;
             proof.levelPath = levelPath;
+            proof.startId = startId;
             proof.player = player;
-            proof.problem = ProveRaced(bytes, levelPath, rules, proof.replay);
+            proof.problem = ProveRaced(bytes, levelPath, startId, rules, proof.replay);
             return proof;
         });
     });

@@ -28,9 +28,11 @@
 class TRecordKeeper;
 class TRunFeedback;
 
-// A level's place on the board as the world screen shows it.
+// A level's place on the board, from one of its starts, as the world screen
+// shows it.
 struct TBoardView {
     std::string levelPath;
+    int32_t startId = -1;
     bool waiting = false;      // asked, not answered yet
     std::string problem;       // why there is no list
     std::vector<TBoardListedRun> top;
@@ -69,16 +71,17 @@ public:
     void Poll();
     // Requests whose answers Poll has not handed over yet.
     int Pending() const { return client_ ? client_->Pending() : 0; }
-    // Asks for the level's ten best runs and the player's own (View() shows
-    // them as they come).
-    void Look(const std::string& levelPath);
+    // Asks for the ten best runs of the level from the start (-1: its own)
+    // and the player's own (View() shows them as they come).
+    void Look(const std::string& levelPath, int32_t startId);
     const TBoardView& View() const { return view_; }
-    // Fetches a run listed on the level's world screen, proves it here as
-    // any record file is proved (of this level's file, under the game's
-    // rules, reaching an end zone), and makes it the ghost of the next
-    // attempts at the level, with its player's name. What became of it is
-    // told as a notice and in RaceNews().
-    void Race(const std::string& levelPath, const TBoardListedRun& run);
+    // Fetches a run listed on the world screen of the level from the start,
+    // proves it here as any record file is proved (of this level's file,
+    // from that start, under the game's rules, reaching an end zone), and
+    // makes it the ghost of the next attempts at the level from there, with
+    // its player's name. What became of it is told as a notice and in
+    // RaceNews().
+    void Race(const std::string& levelPath, int32_t startId, const TBoardListedRun& run);
     const std::string& RaceNews() const { return raceNews_; }
     // Counts the changes to the records' places (a record taken, a place
     // read anew), so that a screen knows when to read them again.
@@ -107,6 +110,7 @@ private:
     // A fetched run being proved off the frame loop.
     struct TRaceProof {
         std::string levelPath;
+        int32_t startId = -1;
         std::string player;
         TReplay replay;
         std::string problem;  // why it cannot be raced; empty when it can

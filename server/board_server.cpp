@@ -177,17 +177,19 @@ void TBoardServer::Route() {
     });
     http.Get(std::string("/api/levels/") + kLevel + "/top",
              [this](const httplib::Request& request, httplib::Response& response) {
-                 Send(response, api_.Top(request.matches[1].str(), request.get_param_value("count")));
+                 Send(response, api_.Top(request.matches[1].str(), request.get_param_value("count"),
+                                          request.get_param_value("start")));
              });
     http.Get(std::string("/api/levels/") + kLevel + "/players/(.+)",
              [this](const httplib::Request& request, httplib::Response& response) {
-                 Send(response, api_.Rank(request.matches[1].str(), request.matches[2].str()));
+                 Send(response, api_.Rank(request.matches[1].str(), request.matches[2].str(),
+                                          request.get_param_value("start")));
              });
     http.Get("/api/runs/([0-9]{1,18})/replay", [this](const httplib::Request& request, httplib::Response& response) {
         Send(response, api_.ReplayOf(request.matches[1].str()));
     });
     http.Get("/", [this](const httplib::Request&, httplib::Response& response) { Send(response, api_.IndexPage()); });
     http.Get(std::string("/levels/") + kLevel, [this](const httplib::Request& request, httplib::Response& response) {
-        Send(response, api_.LevelPage(request.matches[1].str()));
+        Send(response, api_.LevelPage(request.matches[1].str(), request.get_param_value("start")));
     });
 }

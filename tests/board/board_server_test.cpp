@@ -250,6 +250,68 @@ TEST_P(TBoardTest, APlayerIsANameAndATokenThatCanRenameIt) {
     EXPECT_EQ(Register(*client, "Ann").size(), 64u);
 }
 
+TEST_P(TBoardTest, EachStartOfALevelIsAListOfItsOwn) {
+    // The campaign's two roads, from its own start and from START2 (after
+    // the level before ended in END2), by the same player.
+    TTempDir scripts;
+    std::string level;
+    const auto record = [&](const std::string& script, const std::vector<std::string>& entry) {
+        const std::string replay = scripts.File(script + ".replay");
+        std::string command = std::string(VANTO_SIM) + " --game " VANTO_GAME_DIR " --level 10";
+        for (const std::string& option : entry) command += " " + option;
+        const TProgramRun played = RunProgram(command + " --until-level 11 --record " + replay + " " VANTO_SOURCE_DIR
+                                              "/content/solutions/" + script);
+        EXPECT_EQ(played.exitCode, 0) << played.output;
+        TReplay decoded;
+        std::string problem;
+        EXPECT_TRUE(DecodeReplay(TTempDir::ReadFile(replay), decoded, problem)) << problem;
+        level = TSha256::Hex(decoded.levelDigest);
+        return TTempDir::ReadFile(replay);
+    };
+    const std::string own = record("11_two_roads.txt", {});
+    const std::string second = record("11_two_roads.entry2.txt", {"--entry", "2"});
+
+    TBoardProcess board;
+    Start(board);
+    auto client = Client(board);
+    const std::string token = Register(*client, "Ann");
+    const json fromOwn = Body(Submit(*client, token, own));
+    const json fromSecond = Body(Submit(*client, token, second));
+    ASSERT_EQ(fromOwn["accepted"], true) << fromOwn.dump();
+    ASSERT_EQ(fromSecond["accepted"], true) << fromSecond.dump();
+    EXPECT_EQ(fromOwn["start"], -1);
+    EXPECT_EQ(fromSecond["start"], 2);
+    // Both are Ann's best and first, each on its own list.
+    EXPECT_EQ(fromOwn["rank"], 1);
+    EXPECT_EQ(fromSecond["rank"], 1);
+    EXPECT_EQ(fromSecond["stored"], true);
+    const json ownTop = Body(client->Get("/api/levels/" + level + "/top"));
+    const json secondTop = Body(client->Get("/api/levels/" + level + "/top?start=2"));
+    ASSERT_EQ(ownTop["runs"].size(), 1u);
+    ASSERT_EQ(secondTop["runs"].size(), 1u);
+    EXPECT_EQ(ownTop["runs"][0]["ticks"], fromOwn["ticks"]);
+    EXPECT_EQ(secondTop["runs"][0]["ticks"], fromSecond["ticks"]);
+    EXPECT_EQ(secondTop["start"], 2);
+    EXPECT_EQ(Body(client->Get("/api/levels/" + level + "/players/ann?start=2"))["ticks"], fromSecond["ticks"]);
+    EXPECT_EQ(client->Get("/api/levels/" + level + "/players/ann?start=3")->status, 404);
+    for (const char* start : {"two", "2.5", "9999999999"}) {
+        const auto answer = client->Get("/api/levels/" + level + "/top?start=" + start);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 400) << start;
+    }
+    // Its replay is the file sent.
+    const auto replay = client->Get("/api/runs/" + std::to_string(secondTop["runs"][0]["run"].get<int64_t>()) + "/replay");
+    ASSERT_TRUE(replay && replay->status == 200);
+    EXPECT_EQ(replay->body, second);
+    // The level's page lists its own start and links the other.
+    const auto page = client->Get("/levels/" + level);
+    ASSERT_TRUE(page && page->status == 200);
+    EXPECT_NE(page->body.find("href=\"/levels/" + level + "?start=2\">Runs from START2</a>"), std::string::npos);
+    const auto secondPage = client->Get("/levels/" + level + "?start=2");
+    ASSERT_TRUE(secondPage && secondPage->status == 200);
+    EXPECT_NE(secondPage->body.find("from START2</h1>"), std::string::npos);
+}
+
 TEST_P(TBoardTest, ForgedOversizedAndForeignRunsAreRefusedWithWhyAndNothingIsStored) {
     TBoardProcess board;
     Start(board);

@@ -1,13 +1,15 @@
 // The board's stores, the embedded file and a PostgreSQL database alike:
 // players known by the hash of their token alone, names unique and bounded,
-// one best run per player and level in rank order, all kept across a
-// restart, and a store of a later schema left alone.
+// one best run per player, level and start in rank order, all kept across a
+// restart, a store of the first schema brought up to date, and a store of a
+// later schema left alone.
 #include "board/postgres_board_store.h"
 #include "board/sqlite_board_store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,8 +46,9 @@ struct TStoreFixture : ::testing::TestWithParam<bool> {
         const std::optional<TBoardPlayer> player = store->PlayerOfToken(token);
         return player ? player->id : 0;
     }
-    TKeptRun Keep(int64_t player, int64_t ticks, int32_t collisions, const TSha256Digest& on, int64_t at = 1000) {
-        return store->Keep({player, on, ticks, collisions, "replay of " + std::to_string(ticks), at});
+    TKeptRun Keep(int64_t player, int64_t ticks, int32_t collisions, const TSha256Digest& on, int64_t at = 1000,
+                  int32_t start = -1) {
+        return store->Keep({player, on, ticks, collisions, "replay of " + std::to_string(ticks), at, start});
     }
 
     TTempDir dir;
@@ -105,8 +108,8 @@ TEST_P(TStoreFixture, NamesAreBoundedPrintableAndUniqueWhateverTheirCase) {
     // The SQL-like name is a name like any other, and the tables are there.
     const int64_t bobby = Player("y'); DROP TABLE runs;--");
     ASSERT_TRUE(Keep(bobby, 500, 0, level).newBest);
-    ASSERT_EQ(store->Top(level, 10).size(), 1u);
-    EXPECT_EQ(store->Top(level, 10)[0].player, "y'); DROP TABLE runs;--");
+    ASSERT_EQ(store->Top({level}, 10).size(), 1u);
+    EXPECT_EQ(store->Top({level}, 10)[0].player, "y'); DROP TABLE runs;--");
 }
 
 TEST_P(TStoreFixture, EachPlayersBestRunIsListedInRankOrder) {
@@ -124,17 +127,99 @@ TEST_P(TStoreFixture, EachPlayersBestRunIsListedInRankOrder) {
     EXPECT_EQ(Keep(alan, 900, 0, level, 2000).best.rank, 3);  // a tie goes to the earlier run
     Keep(alan, 100, 0, otherLevel);
 
-    const std::vector<TBoardRun> top = store->Top(level, 10);
+    const std::vector<TBoardRun> top = store->Top({level}, 10);
     ASSERT_EQ(top.size(), 3u);
     EXPECT_EQ(top[0].player, "Grace");
     EXPECT_EQ(top[1].player, "Ada");
     EXPECT_EQ(top[2].player, "Alan");
     for (size_t i = 0; i < top.size(); ++i) EXPECT_EQ(top[i].rank, static_cast<int64_t>(i + 1));
-    EXPECT_EQ(store->Top(level, 2).size(), 2u);
-    EXPECT_EQ(store->BestOf(ada, level)->rank, 2);
-    EXPECT_FALSE(store->BestOf(grace, otherLevel));
+    EXPECT_EQ(store->Top({level}, 2).size(), 2u);
+    EXPECT_EQ(store->BestOf(ada, {level})->rank, 2);
+    EXPECT_FALSE(store->BestOf(grace, {otherLevel}));
     EXPECT_EQ(store->Replay(top[1].id), "replay of 900");
     EXPECT_FALSE(store->Replay(12345));
+}
+
+TEST_P(TStoreFixture, EachStartOfALevelIsAListOfItsOwn) {
+    const int64_t ada = Player("Ada"), grace = Player("Grace");
+    Keep(ada, 900, 0, level);
+    Keep(grace, 800, 0, level);
+    // Ada from START2, much faster: first there, and her run from the
+    // level's own start stays second on its list.
+    const TKeptRun kept = Keep(ada, 300, 0, level, 1000, 2);
+    EXPECT_TRUE(kept.newBest);
+    EXPECT_EQ(kept.best.rank, 1);
+    EXPECT_EQ(store->Top({level}, 10).size(), 2u);
+    EXPECT_EQ(store->BestOf(ada, {level})->runTicks, 900);
+    EXPECT_EQ(store->BestOf(ada, {level})->rank, 2);
+    ASSERT_EQ(store->Top({level, 2}, 10).size(), 1u);
+    EXPECT_EQ(store->Top({level, 2}, 10)[0].runTicks, 300);
+    EXPECT_FALSE(store->BestOf(grace, {level, 2}));
+    EXPECT_FALSE(Keep(ada, 400, 0, level, 1000, 2).newBest);
+    EXPECT_EQ(store->StartsOf(level), (std::vector<int32_t>{-1, 2}));
+    EXPECT_TRUE(store->StartsOf(otherLevel).empty());
+    EXPECT_EQ(store->RunCount(level), 3);
+}
+
+TEST_P(TStoreFixture, AStoreOfTheFirstSchemaIsBroughtUpToDate) {
+    // A store as the first board made it, with a player and a run: its run
+    // is listed as of the level's own start, and a run from another start
+    // of the level is kept beside it.
+    store.reset();
+    const std::string hex = TSha256::Hex(level);
+    if (GetParam()) {
+        pqxx::connection connection(database.Connection());
+        pqxx::work work(connection);
+        work.exec("DROP TABLE IF EXISTS runs; DROP TABLE IF EXISTS players; DROP TABLE IF EXISTS board_meta");
+        work.exec("CREATE TABLE board_meta (key TEXT PRIMARY KEY, value BIGINT NOT NULL)");
+        work.exec("INSERT INTO board_meta VALUES ('schema_version', 1)");
+        work.exec("CREATE TABLE players (id BIGSERIAL PRIMARY KEY, name TEXT NOT NULL, "
+                  "token_hash TEXT NOT NULL UNIQUE, created_at BIGINT NOT NULL)");
+        work.exec("CREATE UNIQUE INDEX players_by_name ON players (lower(name))");
+        work.exec("CREATE TABLE runs (id BIGSERIAL PRIMARY KEY, player_id BIGINT NOT NULL REFERENCES players(id), "
+                  "level TEXT NOT NULL, run_ticks BIGINT NOT NULL, collisions INTEGER NOT NULL, replay BYTEA NOT NULL, "
+                  "submitted_at BIGINT NOT NULL, UNIQUE (player_id, level))");
+        work.exec("CREATE INDEX runs_by_rank ON runs (level, run_ticks, collisions, submitted_at, id)");
+        work.exec("INSERT INTO players (name, token_hash, created_at) VALUES ('Ada', 'x', 1)");
+        work.exec("INSERT INTO runs (player_id, level, run_ticks, collisions, replay, submitted_at) SELECT id, '" + hex +
+                  "', 700, 1, 'old run', 5 FROM players");
+        work.commit();
+    } else {
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        const std::string sql =
+            "CREATE TABLE board_meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+            "INSERT INTO board_meta VALUES ('schema_version', 1);"
+            "CREATE TABLE players (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE NOCASE, "
+            "token_hash TEXT NOT NULL UNIQUE, created_at INTEGER NOT NULL);"
+            "CREATE TABLE runs (id INTEGER PRIMARY KEY, player_id INTEGER NOT NULL REFERENCES players(id), "
+            "level BLOB NOT NULL, run_ticks INTEGER NOT NULL, collisions INTEGER NOT NULL, "
+            "replay BLOB NOT NULL, submitted_at INTEGER NOT NULL, UNIQUE (player_id, level));"
+            "CREATE INDEX runs_by_rank ON runs (level, run_ticks, collisions, submitted_at, id);"
+            "INSERT INTO players (name, token_hash, created_at) VALUES ('Ada', 'x', 1);"
+            "INSERT INTO runs (player_id, level, run_ticks, collisions, replay, submitted_at) "
+            "VALUES (1, X'" + hex + "', 700, 1, 'old run', 5);";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    std::string problem;
+    store = Open(problem);
+    ASSERT_TRUE(store) << problem;
+    const std::vector<TBoardRun> top = store->Top({level}, 10);
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0].player, "Ada");
+    EXPECT_EQ(top[0].runTicks, 700);
+    EXPECT_EQ(store->Replay(top[0].id), "old run");
+    const int64_t ada = store->PlayerNamed("Ada")->id;
+    EXPECT_TRUE(Keep(ada, 300, 0, level, 1000, 2).newBest);
+    EXPECT_TRUE(Keep(ada, 600, 0, level).newBest);
+    EXPECT_EQ(store->Top({level}, 10)[0].runTicks, 600);
+    EXPECT_EQ(store->Top({level, 2}, 10)[0].runTicks, 300);
+    // Opened again, it is as it was.
+    store = Open(problem);
+    ASSERT_TRUE(store) << problem;
+    EXPECT_EQ(store->StartsOf(level), (std::vector<int32_t>{-1, 2}));
 }
 
 TEST_P(TStoreFixture, EverythingKeptIsThereAfterARestartAndALaterSchemaIsLeftAlone) {
@@ -144,8 +229,8 @@ TEST_P(TStoreFixture, EverythingKeptIsThereAfterARestartAndALaterSchemaIsLeftAlo
     {
         const std::unique_ptr<IBoardStore> again = Open(problem);
         ASSERT_TRUE(again) << problem;
-        ASSERT_EQ(again->Top(level, 10).size(), 1u);
-        EXPECT_EQ(again->Top(level, 10)[0].runTicks, 700);
+        ASSERT_EQ(again->Top({level}, 10).size(), 1u);
+        EXPECT_EQ(again->Top({level}, 10)[0].runTicks, 700);
         EXPECT_EQ(again->PlayerNamed("ADA")->id, ada);
     }
     if (GetParam()) {
@@ -175,9 +260,9 @@ TEST_P(TStoreFixture, ImportedRunsAreKeptInOneGoWithTheirPlayers) {
     ASSERT_TRUE(store->ImportRuns(runs));
     EXPECT_EQ(store->RunCount(level), 51);
     EXPECT_EQ(store->RunCount(otherLevel), 0);
-    EXPECT_EQ(store->BestOf(ada, level)->runTicks, 650);
-    EXPECT_EQ(store->Top(level, 1)[0].player, "Imported 0");
-    EXPECT_EQ(store->Top(level, 1)[0].runTicks, 600);
+    EXPECT_EQ(store->BestOf(ada, {level})->runTicks, 650);
+    EXPECT_EQ(store->Top({level}, 1)[0].player, "Imported 0");
+    EXPECT_EQ(store->Top({level}, 1)[0].runTicks, 600);
     // One name not allowed: nothing of the batch is kept.
     ASSERT_FALSE(store->ImportRuns({{"New one", {0, otherLevel, 1, 0, "r", 5}}, {"", {0, otherLevel, 1, 0, "r", 5}}}));
     EXPECT_EQ(store->RunCount(otherLevel), 0);

@@ -96,12 +96,19 @@ TEST(BoardClient, APlayerJoinsSendsARunAndReadsTheBoard) {
     EXPECT_FALSE(refused->value->accepted);
     EXPECT_EQ(refused->value->reason.rfind("The run does not prove itself: ", 0), 0u) << refused->value->reason;
 
-    std::optional<TBoardResult<std::vector<TBoardListedRun>>> top;
-    std::optional<TBoardResult<TBoardListedRun>> mine, nobody;
-    client->Top(level, 10, [&](const auto& result) { top = result; });
-    client->RunOf(level, "ann \"the\" \\ <b>", [&](const auto& result) { mine = result; });
-    client->RunOf(level, "Nobody", [&](const auto& result) { nobody = result; });
-    ASSERT_TRUE(PollUntil(*client, [&] { return top && mine && nobody; }));
+    std::optional<TBoardResult<std::vector<TBoardListedRun>>> top, fromStart2;
+    std::optional<TBoardResult<TBoardListedRun>> mine, nobody, mineFromStart2;
+    client->Top(level, -1, 10, [&](const auto& result) { top = result; });
+    client->RunOf(level, -1, "ann \"the\" \\ <b>", [&](const auto& result) { mine = result; });
+    client->RunOf(level, -1, "Nobody", [&](const auto& result) { nobody = result; });
+    // Another start of the level is a list of its own, empty here.
+    client->Top(level, 2, 10, [&](const auto& result) { fromStart2 = result; });
+    client->RunOf(level, 2, "Ann \"the\" \\ <b>", [&](const auto& result) { mineFromStart2 = result; });
+    ASSERT_TRUE(PollUntil(*client, [&] { return top && mine && nobody && fromStart2 && mineFromStart2; }));
+    ASSERT_TRUE(fromStart2->value) << fromStart2->problem;
+    EXPECT_TRUE(fromStart2->value->empty());
+    EXPECT_FALSE(mineFromStart2->value);
+    EXPECT_TRUE(mineFromStart2->reached);
     ASSERT_TRUE(top->value) << top->problem;
     ASSERT_EQ(top->value->size(), 1u);
     EXPECT_EQ((*top->value)[0].player, "Ann \"the\" \\ <b>");
@@ -129,7 +136,7 @@ TEST(BoardClient, RequestsReturnAtOnceAndTheAnswerComesWhenItComes) {
     });
     auto client = ClientOf(slow.Address());
     std::optional<TBoardResult<std::vector<TBoardListedRun>>> top;
-    client->Top(std::string(64, 'a'), 10, [&](const auto& result) { top = result; });
+    client->Top(std::string(64, 'a'), -1, 10, [&](const auto& result) { top = result; });
     // The board has not answered: nothing is handed over, however often the game polls.
     for (int frame = 0; frame < 20; ++frame) client->Poll();
     EXPECT_FALSE(top);
@@ -142,14 +149,14 @@ TEST(BoardClient, RequestsReturnAtOnceAndTheAnswerComesWhenItComes) {
     // A board that is not there: said, not waited for.
     auto unreachable = ClientOf("http://127.0.0.1:1");
     std::optional<TBoardResult<std::vector<TBoardListedRun>>> none;
-    unreachable->Top(std::string(64, 'a'), 10, [&](const auto& result) { none = result; });
+    unreachable->Top(std::string(64, 'a'), -1, 10, [&](const auto& result) { none = result; });
     ASSERT_TRUE(PollUntil(*unreachable, [&] { return none.has_value(); }));
     EXPECT_FALSE(none->value);
     EXPECT_FALSE(none->reached);
     EXPECT_EQ(none->problem, "the board cannot be reached");
     // An address that is no board's address.
     auto nowhere = ClientOf("ftp://example.invalid");
-    nowhere->Top(std::string(64, 'a'), 10, [&](const auto& result) { none = result; });
+    nowhere->Top(std::string(64, 'a'), -1, 10, [&](const auto& result) { none = result; });
     none.reset();
     ASSERT_TRUE(PollUntil(*nowhere, [&] { return none.has_value(); }));
     EXPECT_EQ(none->problem, "the board's address does not start with http:// or https://");
@@ -186,7 +193,7 @@ TEST(BoardClient, NonsenseTooMuchAndRefusalsAreToldNeverTrusted) {
         });
         auto client = ClientOf(board.Address());
         std::optional<TBoardResult<std::vector<TBoardListedRun>>> top;
-        client->Top(std::string(64, 'a'), 10, [&](const auto& result) { top = result; });
+        client->Top(std::string(64, 'a'), -1, 10, [&](const auto& result) { top = result; });
         ASSERT_TRUE(PollUntil(*client, [&] { return top.has_value(); }));
         EXPECT_FALSE(top->value);
         EXPECT_EQ(top->problem, c.problem);

@@ -1,6 +1,6 @@
 // A run listed on a board is raced only once it proves itself here, on this
-// game's copy of the level, as any record file must: a run of another
-// level, a forged claim or bytes that are no replay are refused with why,
+// game's copy of the level, as any record file must: a run of another level
+// or start, a forged claim or bytes that are no replay are refused with why,
 // and the ghost stays the player's own record. A record sent earlier has
 // its place read again: moved down by another player's faster run, kept
 // when the player's listed run is another one or the board is away.
@@ -86,15 +86,18 @@ TEST_F(TRaceFixture, ARunFromTheBoardIsRacedOnlyOnceItProvesItselfOnThisLevel) {
     struct TCase {
         const char* name;
         std::string bytes;
+        int32_t start;  // the start of the level whose list named it
         std::string news;
     };
     const std::vector<TCase> cases = {
-        {"a run of this level", EncodeReplay(run), "The next attempt races Bob's run."},
-        {"a run of another level", resealed([](TReplay& r) { r.levelDigest[3] ^= 1; }),
+        {"a run of this level", EncodeReplay(run), -1, "The next attempt races Bob's run."},
+        {"a run of another level", resealed([](TReplay& r) { r.levelDigest[3] ^= 1; }), -1,
          "Bob's run cannot be raced: it was played on another level."},
-        {"a faster claim", resealed([](TReplay& r) { r.result.runTicks /= 2; }),
+        {"a run from another start", EncodeReplay(run), 2,
+         "Bob's run cannot be raced: it was played from another start of the level."},
+        {"a faster claim", resealed([](TReplay& r) { r.result.runTicks /= 2; }), -1,
          "Bob's run cannot be raced: it does not prove itself ("},
-        {"no replay", "<html>nothing</html>", "Bob's run cannot be raced: the board sent no replay the game can read ("},
+        {"no replay", "<html>nothing</html>", -1, "Bob's run cannot be raced: the board sent no replay the game can read ("},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,7 +113,7 @@ TEST_F(TRaceFixture, ARunFromTheBoardIsRacedOnlyOnceItProvesItselfOnThisLevel) {
         listed.rank = 1;
         listed.player = "Bob";
         listed.run = 7;
-        link.Race("Levels/L0.DME", listed);
+        link.Race("Levels/L0.DME", c.start, listed);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         while (link.RaceNews().rfind("Fetching", 0) == 0 && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -122,7 +122,7 @@ TEST(WinHttpTransport, TheBoardClientReadsATopListThroughIt) {
         200, R"({"runs":[{"rank":1,"player":"Ann","ticks":40,"time":"0:0.625","collisions":0,"date":"2026-12-18T06:00:00Z","run":3}]})"));
     TBoardClient client(board.Origin(), std::make_unique<TWinHttpTransport>());
     std::optional<TBoardResult<std::vector<TBoardListedRun>>> top;
-    client.Top(std::string(64, 'a'), 10, [&](const auto& result) { top = result; });
+    client.Top(std::string(64, 'a'), -1, 10, [&](const auto& result) { top = result; });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!top && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
