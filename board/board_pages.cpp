@@ -58,7 +58,7 @@ std::string BoardIndexPage(const std::vector<TBoardPageLevel>& levels) {
 }
 
 std::string BoardLevelPage(const TBoardPageLevel& level, const std::vector<TBoardRun>& runs) {
-    const std::string title = level.start < 0 ? level.name : level.name + " from START" + std::to_string(level.start);
+    const std::string title = level.start == -1 ? level.name : level.name + " from START" + std::to_string(level.start);
     std::string body = "<p><a href=\"/\">All levels</a></p>\n<h1>" + HtmlEscaped(title) + "</h1>\n";
     if (runs.empty()) {
         body += "<p>No run of this level yet.</p>\n";
@@ -78,8 +78,8 @@ std::string BoardLevelPage(const TBoardPageLevel& level, const std::vector<TBoar
     }
     // Each start of a level is a list of its own.
     for (const int32_t start : level.otherStarts) {
-        const std::string query = start < 0 ? std::string() : "?start=" + std::to_string(start);
-        const std::string name = start < 0 ? "its own start" : "START" + std::to_string(start);
+        const std::string query = start == -1 ? std::string() : "?start=" + std::to_string(start);
+        const std::string name = start == -1 ? "its own start" : "START" + std::to_string(start);
         body += "<p><a href=\"/levels/" + HtmlEscaped(level.sha256) + query + "\">Runs from " + name + "</a></p>\n";
     }
     body += "<p><small>Level file SHA-256: " + HtmlEscaped(level.sha256) + "</small></p>\n";
