@@ -43,7 +43,6 @@ const std::array<TTextLine, 2> kTextLines = {{
     {IDC_BOARD_NAME, 24, &TToolSettings::playerName},
 }};
 
-
 // A slider, its highest position and the setting it holds.
 struct TSlider {
     int id;

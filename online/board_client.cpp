@@ -164,18 +164,12 @@ void TBoardClient::Submit(const std::string& token, std::string replay,
     });
 }
 
-namespace {
-
-// A level's other start, in a query (its own needs none).
-std::string StartQuery(int32_t start) { return start == -1 ? std::string() : "start=" + std::to_string(start); }
-
-}  // namespace
-
 void TBoardClient::Top(const std::string& levelDigest, int32_t start, int count,
                        std::function<void(const TBoardResult<std::vector<TBoardListedRun>>&)> done) {
     THttpRequest request;
     request.path = "/api/levels/" + BoardPathSegment(levelDigest) + "/top?count=" + std::to_string(count);
-    if (start != -1) request.path += "&" + StartQuery(start);
+    // A level's own start needs no word in the query; another is named.
+    if (start != -1) request.path += "&start=" + std::to_string(start);
     Queue(std::move(request), [done = std::move(done)](const THttpAnswer& answer) {
         done(Read<std::vector<TBoardListedRun>>(answer, 200, ReadBoardTop));
     });
@@ -185,7 +179,7 @@ void TBoardClient::RunOf(const std::string& levelDigest, int32_t start, const st
                          std::function<void(const TBoardResult<TBoardListedRun>&)> done) {
     THttpRequest request;
     request.path = "/api/levels/" + BoardPathSegment(levelDigest) + "/players/" + BoardPathSegment(player);
-    if (start != -1) request.path += "?" + StartQuery(start);
+    if (start != -1) request.path += "?start=" + std::to_string(start);
     Queue(std::move(request), [done = std::move(done)](const THttpAnswer& answer) {
         done(Read<TBoardListedRun>(answer, 200, ReadBoardRun));
     });

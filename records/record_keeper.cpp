@@ -190,10 +190,14 @@ void TRecordKeeper::Race(const std::string& levelPath, int32_t startId, TReplay 
     // Raced at once when the level is the one being played.
     if (current_.file == raced_->file) {
         ghost_.Clear();
-        ghost_.Load(raced_->replay);
-        ghostName_ = raced_->name;
-        ghostShown_ = true;
+        ShowRaced();
     }
+}
+
+void TRecordKeeper::ShowRaced() {
+    ghost_.Load(raced_->replay);
+    ghostName_ = raced_->name;
+    ghostShown_ = true;
 }
 
 void TRecordKeeper::EnterLevel(const std::string& levelPath, int32_t startId) {
@@ -207,9 +211,7 @@ void TRecordKeeper::EnterLevel(const std::string& levelPath, int32_t startId) {
     // playing another level ends the race.
     if (raced_ && raced_->file != current_.file) raced_.reset();
     if (raced_) {
-        ghost_.Load(raced_->replay);
-        ghostName_ = raced_->name;
-        ghostShown_ = true;
+        ShowRaced();
         return;
     }
     if (entry.usable && settings_.ghost) ghost_.Load(entry.replay);

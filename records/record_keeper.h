@@ -174,6 +174,8 @@ private:
     // The background thread: checks the queued files one after another.
     void Work();
     void Tell(const std::string& notice);
+    // Makes the raced run the ghost, shown, with its player's name.
+    void ShowRaced();
 
     std::string folder_;
     TRecordSettings settings_;

@@ -73,6 +73,6 @@ bool WriteProfileText(const std::string& path, std::string_view section, std::st
 // and a text that does not start with a number reads 0. Independent of the
 // process locale; out-of-range integers saturate.
 int ParseIntLikeAtoi(std::string_view text);
+double ParseDoubleLikeAtof(std::string_view text);
 // `text` without the spaces and tabs around it.
 std::string TrimmedText(std::string_view text);
-double ParseDoubleLikeAtof(std::string_view text);

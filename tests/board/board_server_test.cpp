@@ -22,6 +22,7 @@
 #include "replay/replay_file.h"
 #include "shell/sha256.h"
 #include "tests/support/board_process.h"
+#include "tests/support/resealed_replay.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_database.h"
 #include "tests/support/temp_dir.h"
@@ -320,11 +321,6 @@ TEST_P(TBoardTest, ForgedOversizedAndForeignRunsAreRefusedWithWhyAndNothingIsSto
     TReplay run;
     std::string problem;
     ASSERT_TRUE(DecodeReplay(Runs()[1].bytes, run, problem)) << problem;
-    const auto resealed = [&](const std::function<void(TReplay&)>& change) {
-        TReplay forged = run;
-        change(forged);
-        return EncodeReplay(forged);
-    };
     struct TCase {
         const char* name;
         std::string body;
@@ -332,9 +328,9 @@ TEST_P(TBoardTest, ForgedOversizedAndForeignRunsAreRefusedWithWhyAndNothingIsSto
         std::string reasonStart;
     };
     const std::vector<TCase> cases = {
-        {"a faster claim, resealed", resealed([](TReplay& r) { r.result.runTicks /= 2; }), 422,
+        {"a faster claim, resealed", ResealedReplay(run, [](TReplay& r) { r.result.runTicks /= 2; }), 422,
          "The run does not prove itself: "},
-        {"a level the board does not serve", resealed([](TReplay& r) { r.levelDigest[5] ^= 0x40; }), 422,
+        {"a level the board does not serve", ResealedReplay(run, [](TReplay& r) { r.levelDigest[5] ^= 0x40; }), 422,
          "The board does not serve the level this run was played on ("},
         {"truncated", Runs()[1].bytes.substr(0, Runs()[1].bytes.size() - 9), 422, "The replay cannot be used: "},
         {"empty", "", 422, "The replay cannot be used: "},

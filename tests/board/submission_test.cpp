@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/replay_fixture.h"
+#include "tests/support/resealed_replay.h"
 
 namespace {
 
@@ -62,27 +63,22 @@ TEST_F(TBoardFixture, EverythingButAProvedRunOfAServedLevelIsRefusedWithWhy) {
         std::string refusalStart;
         TSubmissionLimits limits;
     };
-    const auto resealed = [](TBoardFixture& f, const std::function<void(TReplay&)>& change) {
-        TReplay forged = f.run;
-        change(forged);
-        return EncodeReplay(forged);
-    };
     TSubmissionLimits small;
     small.maxBytes = 64;
     TSubmissionLimits shortRuns;
     shortRuns.maxOps = 3;
     const std::vector<TCase> cases = {
         {"a faster claim, resealed",
-         [&](TBoardFixture& f) { return resealed(f, [](TReplay& r) { r.result.runTicks -= 8; }); },
+         [&](TBoardFixture& f) { return ResealedReplay(f.run, [](TReplay& r) { r.result.runTicks -= 8; }); },
          "The run does not prove itself: ", {}},
         {"fewer collisions claimed",
-         [&](TBoardFixture& f) { return resealed(f, [](TReplay& r) { r.result.collisions -= 1; }); },
+         [&](TBoardFixture& f) { return ResealedReplay(f.run, [](TReplay& r) { r.result.collisions -= 1; }); },
          "The run does not prove itself: ", {}},
         {"a level the board does not serve",
-         [&](TBoardFixture& f) { return resealed(f, [](TReplay& r) { r.levelDigest[0] ^= 1; }); },
+         [&](TBoardFixture& f) { return ResealedReplay(f.run, [](TReplay& r) { r.levelDigest[0] ^= 1; }); },
          "The board does not serve the level", {}},
         {"other physics",
-         [&](TBoardFixture& f) { return resealed(f, [](TReplay& r) { r.start.physics.ropePush *= 2; }); },
+         [&](TBoardFixture& f) { return ResealedReplay(f.run, [](TReplay& r) { r.start.physics.ropePush *= 2; }); },
          "The run was played with other physics", {}},
         {"truncated", [](TBoardFixture& f) { return f.bytes.substr(0, f.bytes.size() / 2); },
          "The replay cannot be used: ", {}},

@@ -23,6 +23,7 @@
 #include "shell/paths.h"
 #include "shell/sha256.h"
 #include "tests/support/replay_fixture.h"
+#include "tests/support/resealed_replay.h"
 
 namespace {
 
@@ -78,11 +79,6 @@ struct TRaceFixture : TReplayFixture {
 }  // namespace
 
 TEST_F(TRaceFixture, ARunFromTheBoardIsRacedOnlyOnceItProvesItselfOnThisLevel) {
-    const auto resealed = [&](const std::function<void(TReplay&)>& change) {
-        TReplay changed = run;
-        change(changed);
-        return EncodeReplay(changed);
-    };
     struct TCase {
         const char* name;
         std::string bytes;
@@ -91,11 +87,11 @@ TEST_F(TRaceFixture, ARunFromTheBoardIsRacedOnlyOnceItProvesItselfOnThisLevel) {
     };
     const std::vector<TCase> cases = {
         {"a run of this level", EncodeReplay(run), -1, "The next attempt races Bob's run."},
-        {"a run of another level", resealed([](TReplay& r) { r.levelDigest[3] ^= 1; }), -1,
+        {"a run of another level", ResealedReplay(run, [](TReplay& r) { r.levelDigest[3] ^= 1; }), -1,
          "Bob's run cannot be raced: it was played on another level."},
         {"a run from another start", EncodeReplay(run), 2,
          "Bob's run cannot be raced: it was played from another start of the level."},
-        {"a faster claim", resealed([](TReplay& r) { r.result.runTicks /= 2; }), -1,
+        {"a faster claim", ResealedReplay(run, [](TReplay& r) { r.result.runTicks /= 2; }), -1,
          "Bob's run cannot be raced: it does not prove itself ("},
         {"no replay", "<html>nothing</html>", -1, "Bob's run cannot be raced: the board sent no replay the game can read ("},
     };
