@@ -160,7 +160,7 @@ TEST_F(TRaceFixture, ASentRecordsPlaceIsReadAgainFromTheBoard) {
     };
     const std::vector<TCase> cases = {
         {"moved down by a faster run", true, 200, listed(2, run.result.runTicks), 2, ""},
-        {"a faster run of the player's own from elsewhere", true, 200, listed(1, run.result.runTicks - 5), 1, ""},
+        {"a faster run of the player's own from elsewhere, now second", true, 200, listed(2, run.result.runTicks - 5), 1, ""},
         {"no run of the player's there any more", true, 404, R"({"error": "No run."})", 1, ""},
         {"nonsense", true, 200, R"({"rank": "second"})", 1, ""},
         {"a board that is not there", false, 0, "", 1, "The board cannot be reached."},
